@@ -1,0 +1,196 @@
+#include "creator/CreatorRun.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "creator/CreatorTexts.h"
+#include "creator/OutputFile.h"
+#include "creator/ScriptScanner.h"
+#include "package/PackageFormat.h"
+#include "package/PackageWriter.h"
+#include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/RoundHalfEven.h"
+
+namespace fs = std::filesystem;
+
+namespace qv::creator {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens an existing regular file for reading; size receives its length.
+FilePtr openRegular(const fs::path& path, uint64_t& size) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    struct stat info {};
+    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    size = static_cast<uint64_t>(info.st_size);
+    return file;
+}
+
+FilePtr openNamed(std::string_view scriptName, uint64_t& size) {
+    const auto resolved = resolveExisting(scriptName);
+    return resolved ? openRegular(*resolved, size) : nullptr;
+}
+
+enum class Slurp { Ok, ReadFailed, OutOfMemory };
+
+Slurp readWhole(std::FILE* file, uint64_t size, std::vector<uint8_t>& out) {
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        return Slurp::OutOfMemory;
+    }
+    if (size > 0 && std::fread(out.data(), 1, out.size(), file) != out.size()) return Slurp::ReadFailed;
+    return Slurp::Ok;
+}
+
+std::string errorLine(ErrorNumber number) {
+    return "Error (" + std::to_string(static_cast<int>(number)) + ")";
+}
+
+}  // namespace
+
+int RunResult::exitStatus() const {
+    if (outcome != Outcome::Created) return 2;
+    return filesLeftOut ? 1 : 0;
+}
+
+fs::path CreatorRun::findMenuProgram() const {
+    for (std::string_view name : {"QUVARO.EXE", "quvaro"})
+        if (auto found = resolveExisting(name); found && fs::is_regular_file(*found)) return *found;
+    return programFolder_ / "quvaro";
+}
+
+RunResult CreatorRun::fail(RunResult result, std::string_view line) {
+    sink_.log(line);
+    result.outcome = RunResult::Outcome::Failed;
+    return result;
+}
+
+RunResult CreatorRun::run(std::string_view rawCommandLine) {
+    sink_.log(kBannerLine);
+    sink_.log(kNoticeLine);
+    sink_.log("");
+
+    const CommandLine line = parseCommandLine(rawCommandLine);
+    RunResult result;
+    result.quietClose = line.quietClose;
+    if (line.outcome == CommandLine::Outcome::Usage) {
+        sink_.log(kUsageLine);
+        sink_.log(kUsageSelfRunningLine);
+        sink_.setLabel(kLabelDone);
+        return result;
+    }
+    if (line.autorunSubstituted) sink_.log(line.packageFile + std::string(kAutorunSuffix));
+    if (line.outcome == CommandLine::Outcome::NameRefused) {
+        sink_.log(kUsageLine);
+        sink_.log(line.packageFile + std::string(kMustNotSuffix));
+        sink_.setLabel(kLabelDone);
+        return result;
+    }
+    if (line.outcome == CommandLine::Outcome::UsageOnly) {
+        sink_.log(kUsageLine);
+        sink_.setLabel(kLabelDone);
+        return result;
+    }
+
+    const std::string creatingError = std::string(kErrorCreatingPrefix) + line.packageFile;
+    const auto aborted = [&result]() {
+        result.outcome = RunResult::Outcome::Aborted;
+        return result;
+    };
+
+    uint64_t scriptSize = 0;
+    FilePtr script = openNamed(line.scriptFile, scriptSize);
+    if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
+
+    OutputFile output;
+    if (!output.create(line.packageFile)) return fail(result, creatingError);
+
+    uint32_t headerLength = 0;
+    if (line.selfRunning) {
+        sink_.setLabel(kLabelCopying);
+        uint64_t size = 0;
+        std::vector<uint8_t> program;
+        FilePtr menuProgram = openRegular(findMenuProgram(), size);
+        if (!menuProgram || size > package::kMaxThreeByteValue ||
+            readWhole(menuProgram.get(), size, program) != Slurp::Ok)
+            return fail(result, kErrorOpeningMenuProgram);
+        if (std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size())
+            return fail(result, creatingError);
+        headerLength = static_cast<uint32_t>(size);
+        if (!sink_.letEventsThrough()) return aborted();
+        menuProgram.reset();
+        sink_.log(kHeaderCopied);
+        if (!sink_.letEventsThrough()) return aborted();
+    }
+
+    sink_.setLabel(kLabelScanning);
+    ScriptScanner scanner(sink_);
+    const ScanResult scan = scanner.scan(script.get(), line.scriptFile);
+    if (scan.status == ScanResult::Status::Aborted) return aborted();
+    if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
+    if (scan.anyMissing) result.quietClose = false;
+    result.filesLeftOut = scan.anyMissing || scan.anyTooLarge;
+
+    sink_.setLabel(kLabelCompressing);
+    script.reset();
+    package::PackageWriter writer(output.stream(), headerLength, scan.files.size());
+    if (writer.writePlaceholder() != package::WriteStatus::Ok) return fail(result, errorLine(ErrorNumber::InputOutput));
+
+    for (const FileEntry& entry : scan.files) {
+        uint64_t size = 0;
+        FilePtr file = openNamed(entry.sourcePath, size);
+        if (!file) return fail(result, std::string(kErrorReadingFilePrefix) + entry.sourcePath);
+        if (entry.storedName.size() > package::kMaxNameLength) return fail(result, errorLine(ErrorNumber::NameTooLong));
+        if (size > package::kMaxThreeByteValue) return fail(result, errorLine(ErrorNumber::SizeOverflow));
+        std::vector<uint8_t> content;
+        switch (readWhole(file.get(), size, content)) {
+            case Slurp::Ok: break;
+            case Slurp::ReadFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
+            case Slurp::OutOfMemory: return fail(result, errorLine(ErrorNumber::OutOfMemory));
+        }
+        const package::EntryWriteResult written = writer.writeEntry(entry.storedName, content);
+        switch (written.status) {
+            case package::WriteStatus::Ok: break;
+            case package::WriteStatus::NameTooLong: return fail(result, errorLine(ErrorNumber::NameTooLong));
+            case package::WriteStatus::NameWriteFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
+            case package::WriteStatus::OutOfMemory: return fail(result, creatingError);
+            case package::WriteStatus::WriteFailed:
+            case package::WriteStatus::SizeTooLarge:
+            case package::WriteStatus::CompressFailed: return fail(result, kErrorUsingZlib);
+        }
+        const int64_t percent =
+            content.empty() ? 0 : roundHalfEven(static_cast<double>(written.compressedSize) * 100.0 /
+                                                static_cast<double>(content.size()));
+        file.reset();
+        sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
+        if (!sink_.letEventsThrough()) return aborted();
+    }
+
+    if (writer.writeTrailerSignature() != package::WriteStatus::Ok) return fail(result, creatingError);
+    const std::string completionError = line.selfRunning ? std::string(kErrorOpeningMenuProgram) : creatingError;
+    if (headerLength != 0) {
+        if (!sink_.letEventsThrough()) return aborted();
+        if (writer.writeTrailerOffset() != package::WriteStatus::Ok) return fail(result, completionError);
+        if (!sink_.letEventsThrough()) return aborted();
+    }
+    sink_.setLabel(kLabelWritingToc);
+    if (!sink_.letEventsThrough()) return aborted();
+    if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return fail(result, completionError);
+    if (!sink_.letEventsThrough()) return aborted();
+    if (!output.commit(line.selfRunning)) return fail(result, creatingError);
+    sink_.log(kPackageCreated);
+    sink_.setLabel(kLabelDone);
+    result.outcome = RunResult::Outcome::Created;
+    return result;
+}
+
+}  // namespace qv::creator

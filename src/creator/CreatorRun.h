@@ -1,0 +1,54 @@
+#pragma once
+// One run of the package creator, from the raw command line to the finished
+// package: usage and name checks, the optional copy of the menu program, the
+// scan of the script and the writing of the package.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "creator/CommandLine.h"
+#include "creator/CreatorSink.h"
+#include "creator/FileList.h"
+
+namespace qv::creator {
+
+struct RunResult {
+    enum class Outcome {
+        Rejected,   // usage shown or the package name refused; label "done"
+        Created,    // package written
+        Failed,     // a failure line was logged
+        Aborted,    // the user pressed Abort or closed the window
+    };
+    Outcome outcome = Outcome::Rejected;
+    bool quietClose = false;  // /Q given and no file was missing
+    bool filesLeftOut = false;  // missing or oversized files were not packed
+
+    bool closesByItself() const {
+        return quietClose && (outcome == Outcome::Created || outcome == Outcome::Rejected);
+    }
+    // Status for runs without a window: 0 complete, 1 created with files
+    // left out, 2 usage, refused name, failure or abort.
+    int exitStatus() const;
+};
+
+class CreatorRun {
+public:
+    // programFolder: where the creator itself lives, the last place to look
+    // for the menu program that /S copies.
+    CreatorRun(CreatorSink& sink, std::filesystem::path programFolder)
+        : sink_(sink), programFolder_(std::move(programFolder)) {}
+
+    RunResult run(std::string_view rawCommandLine);
+
+    // "QUVARO.EXE" or "quvaro" in the current folder (any case), else the
+    // menu program beside the creator.
+    std::filesystem::path findMenuProgram() const;
+
+private:
+    RunResult fail(RunResult result, std::string_view line);
+
+    CreatorSink& sink_;
+    std::filesystem::path programFolder_;
+};
+
+}  // namespace qv::creator

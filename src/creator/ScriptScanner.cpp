@@ -1,0 +1,112 @@
+#include "creator/ScriptScanner.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "package/PackageFormat.h"
+#include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/LineReader.h"
+
+namespace qv::creator {
+namespace {
+
+std::vector<std::string> splitFields(const std::string& value) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = value.find('|', start);
+        fields.push_back(value.substr(start, bar - start));
+        if (bar == std::string::npos) return fields;
+        start = bar + 1;
+    }
+}
+
+bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) {
+    std::vector<std::string> names;
+    if (!line.empty() && line[0] == '[') return names;
+    const size_t equals = line.find('=');
+    const std::string key(trimBlanks(std::string_view(line).substr(0, equals)));
+    const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    if (key == "ITEM" || key == "MENU") {
+        const std::vector<std::string> fields = splitFields(value);
+        for (size_t index : {4u, 5u})
+            if (index < fields.size() && isFileValue(fields[index])) names.push_back(fields[index]);
+    } else if (key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC") {
+        if (isFileValue(value)) names.push_back(value);
+    }
+    return names;
+}
+
+bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
+    if (!sink_.letEventsThrough()) {
+        result.status = ScanResult::Status::Aborted;
+        return false;
+    }
+    const std::string storedName = toUpperAscii(fileNamePart(path));
+    if (storedName.empty()) return true;
+    if (std::any_of(result.files.begin(), result.files.end(),
+                    [&](const FileEntry& e) { return e.storedName == storedName; }))
+        return true;
+
+    const auto resolved = resolveExisting(path);
+    std::unique_ptr<std::FILE, FileCloser> file(resolved ? std::fopen(resolved->c_str(), "rb") : nullptr);
+    struct stat info {};
+    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (std::find(missingNames_.begin(), missingNames_.end(), path) == missingNames_.end()) {
+            sink_.log(std::string(kFileNotFoundPrefix) + path);
+            missingNames_.push_back(path);
+            result.anyMissing = true;
+        }
+        return true;
+    }
+    if (static_cast<uint64_t>(info.st_size) >= kSizeLimit) {
+        sink_.log(std::string(kFileTooLargePrefix) + path);
+        result.anyTooLarge = true;
+        return true;
+    }
+    if (result.files.size() >= package::kMaxEntryCount) {
+        result.status = ScanResult::Status::Failed;
+        result.error = ErrorNumber::TooManyEntries;
+        return false;
+    }
+    result.files.push_back({path, storedName});
+    return true;
+}
+
+ScanResult ScriptScanner::scan(std::FILE* script, const std::string& scriptFile) {
+    ScanResult result;
+    result.files.push_back({scriptFile, toUpperAscii(fileNamePart(scriptFile))});
+    LineReader reader(script);
+    std::string line;
+    for (;;) {
+        if (!sink_.letEventsThrough()) {
+            result.status = ScanResult::Status::Aborted;
+            return result;
+        }
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::End) return result;
+        if (status == LineReader::Status::Error) {
+            result.status = ScanResult::Status::Failed;
+            result.error = ErrorNumber::InputOutput;
+            return result;
+        }
+        const size_t comment = line.find("\\\\");
+        if (comment != std::string::npos) line.erase(comment);
+        const std::string prepared = toUpperAscii(trimBlanks(line));
+        for (const std::string& name : namesInLine(prepared))
+            if (!takeIn(name, result)) return result;
+    }
+}
+
+}  // namespace qv::creator

@@ -1,0 +1,45 @@
+#pragma once
+// Reads the menu script once and collects every file it names into the file
+// list: item icons and previews, background, title icon, no-preview picture
+// and music, from every section alike.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "creator/CreatorSink.h"
+#include "creator/CreatorTexts.h"
+#include "creator/FileList.h"
+
+namespace qv::creator {
+
+struct ScanResult {
+    enum class Status { Done, Failed, Aborted };
+    Status status = Status::Done;
+    ErrorNumber error = ErrorNumber::InputOutput;  // with Failed
+    FileList files;
+    bool anyMissing = false;
+    bool anyTooLarge = false;
+};
+
+class ScriptScanner {
+public:
+    // Files of 2^24 bytes or more do not fit the package's size fields.
+    static constexpr uint64_t kSizeLimit = uint64_t{1} << 24;
+
+    explicit ScriptScanner(CreatorSink& sink) : sink_(sink) {}
+
+    ScanResult scan(std::FILE* script, const std::string& scriptFile);
+
+    // The file names that one prepared, upper-case line contributes, in order.
+    static std::vector<std::string> namesInLine(const std::string& line);
+
+private:
+    // False when the run must stop (aborted or the list is full).
+    bool takeIn(const std::string& path, ScanResult& result);
+
+    CreatorSink& sink_;
+    std::vector<std::string> missingNames_;
+};
+
+}  // namespace qv::creator

@@ -1,0 +1,93 @@
+#include "package/PackageReader.h"
+
+#include <array>
+#include <new>
+
+#include "package/BigEndian.h"
+#include "package/EntryCompressor.h"
+
+namespace qv::package {
+
+bool PackageReader::readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes) {
+    toc_.clear();
+    const uint64_t length = location_.bodyLength;
+    if (countOffset + 2 > length) return false;
+    std::array<uint8_t, 2> count{};
+    if (!readAt(file_, location_.bodyOffset + countOffset, count.data(), count.size())) return false;
+    const size_t n = readBigEndian16(count.data());
+    const uint64_t tocBytes = static_cast<uint64_t>(n) * entrySize;
+    if (countOffset + 2 + tocBytes > length) return false;
+    std::vector<uint8_t> bytes(tocBytes);
+    if (tocBytes > 0 && !readAt(file_, location_.bodyOffset + countOffset + 2, bytes.data(), bytes.size()))
+        return false;
+    bodyBytes = countOffset + 2 + tocBytes;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* e = bytes.data() + i * entrySize;
+        TocEntry entry{e[0], readBigEndian24(e + 1), 0};
+        entry.storedSize = compressed ? readBigEndian24(e + 4) : entry.size;
+        bodyBytes += entry.nameLength + static_cast<uint64_t>(entry.storedSize);
+        toc_.push_back(entry);
+    }
+    return true;
+}
+
+ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location) {
+    file_ = file;
+    location_ = location;
+    nextIndex_ = 0;
+    const uint64_t expected = location.bodyLength - location.trailerSize;
+    if (location.bodyLength < kSignatureSize + location.trailerSize) return ReadStatus::Damaged;
+
+    std::array<uint8_t, 2> markers{};
+    const bool hasMarkers = location.bodyLength >= kCompressedHeaderSize &&
+                            readAt(file, location.bodyOffset + kSignatureSize, markers.data(), markers.size()) &&
+                            markers[0] == kMarkerByte0 && markers[1] == kMarkerByte1;
+    uint64_t bodyBytes = 0;
+    if (hasMarkers && readToc(kCompressedCountOffset, kCompressedTocEntrySize, true, bodyBytes) &&
+        bodyBytes == expected) {
+        layout_ = Layout::Compressed;
+        position_ = kCompressedHeaderSize + kCompressedTocEntrySize * toc_.size();
+        return ReadStatus::Ok;
+    }
+    if (readToc(kStoredCountOffset, kStoredTocEntrySize, false, bodyBytes) && bodyBytes == expected) {
+        layout_ = Layout::Stored;
+        position_ = kStoredHeaderSize + kStoredTocEntrySize * toc_.size();
+        return ReadStatus::Ok;
+    }
+    toc_.clear();
+    return std::ferror(file) ? ReadStatus::ReadFailed : ReadStatus::Damaged;
+}
+
+ReadStatus PackageReader::next(PackageEntry& entry) {
+    if (nextIndex_ >= toc_.size()) return ReadStatus::End;
+    const TocEntry& toc = toc_[nextIndex_];
+    const uint64_t bytes = toc.nameLength + static_cast<uint64_t>(toc.storedSize);
+    if (position_ + bytes > location_.bodyLength - location_.trailerSize) return ReadStatus::Damaged;
+
+    std::vector<uint8_t> raw;
+    try {
+        raw.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return ReadStatus::OutOfMemory;
+    }
+    if (bytes > 0 && !readAt(file_, location_.bodyOffset + position_, raw.data(), raw.size()))
+        return ReadStatus::ReadFailed;
+    position_ += bytes;
+    ++nextIndex_;
+
+    entry.name.assign(raw.begin(), raw.begin() + toc.nameLength);
+    if (layout_ == Layout::Stored) {
+        entry.content.assign(raw.begin() + toc.nameLength, raw.end());
+        return ReadStatus::Ok;
+    }
+    const std::vector<uint8_t> stream(raw.begin() + toc.nameLength, raw.end());
+    raw.clear();
+    switch (inflateEntry(stream, toc.size, entry.content)) {
+        case InflateStatus::Ok: return ReadStatus::Ok;
+        case InflateStatus::OutOfMemory: return ReadStatus::OutOfMemory;
+        case InflateStatus::Damaged: break;
+    }
+    return ReadStatus::Damaged;
+}
+
+}  // namespace qv::package

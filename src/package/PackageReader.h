@@ -1,0 +1,54 @@
+#pragma once
+// Reads a located package body entry by entry, in either layout. The layout
+// is decided by the sizes: the compressed layout when bytes 3 and 4 are the
+// marker bytes and header, TOC, names, compressed contents and trailer add up
+// to the body's length exactly; else the stored layout when its sizes add up;
+// else the package is damaged. Only one entry is in memory at a time.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "package/PackageFormat.h"
+#include "package/PackageLocator.h"
+
+namespace qv::package {
+
+enum class ReadStatus { Ok, End, Damaged, ReadFailed, OutOfMemory };
+
+struct PackageEntry {
+    std::string name;
+    std::vector<uint8_t> content;
+};
+
+class PackageReader {
+public:
+    ReadStatus open(std::FILE* file, const PackageLocation& location);
+
+    Layout layout() const { return layout_; }
+    size_t entryCount() const { return toc_.size(); }
+    // Next entry in TOC order; End after the last one.
+    ReadStatus next(PackageEntry& entry);
+
+    // Bytes behind the body's signature: all of them (trailer included), and
+    // those read so far (count and TOC included).
+    uint64_t totalBytes() const { return location_.bodyLength - kSignatureSize; }
+    uint64_t consumedBytes() const { return position_ - kSignatureSize; }
+
+private:
+    struct TocEntry {
+        uint32_t nameLength;
+        uint32_t size;
+        uint32_t storedSize;  // bytes in the body: compressed size, or size when stored
+    };
+    bool readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes);
+
+    std::FILE* file_ = nullptr;
+    PackageLocation location_;
+    Layout layout_ = Layout::Stored;
+    std::vector<TocEntry> toc_;
+    size_t nextIndex_ = 0;
+    uint64_t position_ = 0;  // offset within the body of the next byte to read
+};
+
+}  // namespace qv::package

@@ -1,0 +1,65 @@
+#include "package/PackageWriter.h"
+
+#include "package/BigEndian.h"
+#include "package/PackageFormat.h"
+
+namespace qv::package {
+
+PackageWriter::PackageWriter(std::FILE* out, uint32_t headerLength, size_t entryCount)
+    : out_(out), headerLength_(headerLength), entryCount_(entryCount) {
+    tocText_.assign(kSignature.begin(), kSignature.end());
+    tocText_.push_back(kMarkerByte0);
+    tocText_.push_back(kMarkerByte1);
+    appendBigEndian16(tocText_, static_cast<uint32_t>(entryCount));
+}
+
+bool PackageWriter::writeBytes(const void* data, size_t size) {
+    return size == 0 || std::fwrite(data, 1, size, out_) == size;
+}
+
+WriteStatus PackageWriter::writePlaceholder() {
+    if (entryCount_ > kMaxEntryCount) return WriteStatus::SizeTooLarge;
+    const std::vector<uint8_t> blanks(kCompressedHeaderSize + kCompressedTocEntrySize * entryCount_, 0x20);
+    if (std::fseek(out_, static_cast<long>(headerLength_), SEEK_SET) != 0) return WriteStatus::WriteFailed;
+    return writeBytes(blanks.data(), blanks.size()) ? WriteStatus::Ok : WriteStatus::WriteFailed;
+}
+
+EntryWriteResult PackageWriter::writeEntry(std::string_view storedName,
+                                           const std::vector<uint8_t>& content) {
+    if (storedName.size() > kMaxNameLength) return {WriteStatus::NameTooLong, 0};
+    if (content.size() > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, 0};
+    if (!writeBytes(storedName.data(), storedName.size())) return {WriteStatus::NameWriteFailed, 0};
+
+    CompressResult compressed = compressEntry(content);
+    if (compressed.status == CompressStatus::OutOfMemory) return {WriteStatus::OutOfMemory, 0};
+    if (compressed.status != CompressStatus::Ok) return {WriteStatus::CompressFailed, 0};
+    const size_t c = compressed.bytes.size();
+    if (c > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, c};
+    if (!writeBytes(compressed.bytes.data(), c)) return {WriteStatus::WriteFailed, c};
+
+    tocText_.push_back(static_cast<uint8_t>(storedName.size()));
+    appendBigEndian24(tocText_, static_cast<uint32_t>(content.size()));
+    appendBigEndian24(tocText_, static_cast<uint32_t>(c));
+    return {WriteStatus::Ok, c};
+}
+
+WriteStatus PackageWriter::writeTrailerSignature() {
+    return writeBytes(kSignature.data(), kSignature.size()) ? WriteStatus::Ok : WriteStatus::WriteFailed;
+}
+
+WriteStatus PackageWriter::writeTrailerOffset() {
+    if (headerLength_ > kMaxThreeByteValue) return WriteStatus::SizeTooLarge;
+    std::vector<uint8_t> offset;
+    appendBigEndian24(offset, headerLength_);
+    return writeBytes(offset.data(), offset.size()) ? WriteStatus::Ok : WriteStatus::WriteFailed;
+}
+
+WriteStatus PackageWriter::writeHeaderAndToc() {
+    if (std::fflush(out_) != 0) return WriteStatus::WriteFailed;
+    if (std::fseek(out_, static_cast<long>(headerLength_), SEEK_SET) != 0) return WriteStatus::WriteFailed;
+    if (!writeBytes(tocText_.data(), tocText_.size())) return WriteStatus::WriteFailed;
+    if (std::fflush(out_) != 0) return WriteStatus::WriteFailed;
+    return std::fseek(out_, 0, SEEK_END) == 0 ? WriteStatus::Ok : WriteStatus::WriteFailed;
+}
+
+}  // namespace qv::package

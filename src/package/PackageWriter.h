@@ -1,0 +1,54 @@
+#pragma once
+// Writes the compressed package layout in the creator's order: a placeholder
+// of blanks where the header and TOC go, every entry's name and zlib stream,
+// the trailer, and last the real header and TOC over the placeholder. A run
+// cut short therefore leaves blanks where the body's signature belongs.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "package/EntryCompressor.h"
+
+namespace qv::package {
+
+enum class WriteStatus {
+    Ok,
+    WriteFailed,          // the output refused bytes
+    NameWriteFailed,      // the output refused an entry's name
+    NameTooLong,          // a stored name of more than 255 bytes
+    SizeTooLarge,         // content or compressed size beyond three bytes
+    OutOfMemory,          // the compression buffer could not be reserved
+    CompressFailed,       // zlib reported a failure
+};
+
+struct EntryWriteResult {
+    WriteStatus status = WriteStatus::Ok;
+    size_t compressedSize = 0;
+};
+
+class PackageWriter {
+public:
+    // headerLength: bytes already in front of the package (0 for a companion
+    // package); the placeholder is written at that offset.
+    PackageWriter(std::FILE* out, uint32_t headerLength, size_t entryCount);
+
+    WriteStatus writePlaceholder();
+    EntryWriteResult writeEntry(std::string_view storedName, const std::vector<uint8_t>& content);
+    WriteStatus writeTrailerSignature();
+    // Only for an appended package (headerLength != 0).
+    WriteStatus writeTrailerOffset();
+    WriteStatus writeHeaderAndToc();
+
+    const std::vector<uint8_t>& tocText() const { return tocText_; }
+
+private:
+    bool writeBytes(const void* data, size_t size);
+
+    std::FILE* out_;
+    uint32_t headerLength_;
+    size_t entryCount_;
+    std::vector<uint8_t> tocText_;
+};
+
+}  // namespace qv::package

@@ -1,0 +1,26 @@
+#pragma once
+// File names taken from scripts and command lines were written for file
+// systems that ignore case and separate folders with "\". These helpers turn
+// such a name into a path on this system: "\" reads as "/", and a component
+// that does not exist as written is matched without regard to case.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace qv {
+
+std::filesystem::path pathFromScriptName(std::string_view name);
+
+// The existing file or folder the name refers to, or nothing when some
+// component matches nothing.
+std::optional<std::filesystem::path> resolveExisting(std::string_view name);
+
+// For a file to be created: the folders are resolved as above; the last
+// component takes the spelling of an existing entry that matches it, else it
+// stays as written. Nothing when a folder component matches nothing.
+std::optional<std::filesystem::path> resolveForCreate(std::string_view name);
+
+// The file-name part: everything after the last "/" or "\".
+std::string_view fileNamePart(std::string_view name);
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#include "platform/LineReader.h"
+
+namespace qv {
+
+LineReader::Status LineReader::next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        const int c = std::fgetc(file_);
+        if (c == EOF) {
+            if (std::ferror(file_)) return Status::Error;
+            return any ? Status::Line : Status::End;
+        }
+        any = true;
+        if (c == '\n') return Status::Line;
+        if (c == '\r') {
+            const int following = std::fgetc(file_);
+            if (following != '\n' && following != EOF) std::ungetc(following, file_);
+            if (following == EOF && std::ferror(file_)) return Status::Error;
+            return Status::Line;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace qv
