@@ -1,0 +1,58 @@
+// Line ends, ASCII-only case mapping, blank trimming and rounding of halves to even.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/AsciiText.h"
+#include "platform/LineReader.h"
+#include "platform/RoundHalfEven.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    qv::LineReader reader(f);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.next(line) == qv::LineReader::Status::Line) lines.push_back(line);
+    std::fclose(f);
+    return lines;
+}
+
+TEST(TextTest, LinesEndAtCrCrLfOrLf) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(linesOf("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(linesOf("a\n\r\nb\r\r"), (V{"a", "", "b", ""}));
+    EXPECT_EQ(linesOf("last\r\n"), (V{"last"}));
+    EXPECT_EQ(linesOf(""), V{});
+    EXPECT_EQ(linesOf("x\ty \r"), (V{"x\ty "}));
+}
+
+TEST(TextTest, CaseMappingLeavesHighBytesAlone) {
+    EXPECT_EQ(qv::toUpperAscii("menu.def \xC3\xA9z"), "MENU.DEF \xC3\xA9Z");
+    EXPECT_EQ(qv::toLowerAscii("RED \xC3\x89"), "red \xC3\x89");
+    EXPECT_TRUE(qv::equalsIgnoringCase("Quvaro.Qvz", "QUVARO.QVZ"));
+    EXPECT_FALSE(qv::equalsIgnoringCase("\xC3\xA9", "\xC3\x89"));
+}
+
+TEST(TextTest, TrimDropsSpacesOnly) {
+    EXPECT_EQ(qv::trimBlanks("  a b  "), "a b");
+    EXPECT_EQ(qv::trimBlanks("\ta\t"), "\ta\t");
+    EXPECT_EQ(qv::trimBlanks("   "), "");
+}
+
+TEST(TextTest, HalvesGoToTheEvenNeighbour) {
+    EXPECT_EQ(qv::roundHalfEven(52.5), 52);
+    EXPECT_EQ(qv::roundHalfEven(53.5), 54);
+    EXPECT_EQ(qv::roundHalfEven(57.5), 58);
+    EXPECT_EQ(qv::roundHalfEven(212.5), 212);
+    EXPECT_EQ(qv::roundHalfEven(-0.5), 0);
+    EXPECT_EQ(qv::roundHalfEven(-1.5), -2);
+    EXPECT_EQ(qv::roundHalfEven(2.4999), 2);
+    EXPECT_EQ(qv::roundHalfEven(2.5001), 3);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// A creator sink that keeps the log and the label for assertions and can
+// play the user pressing Abort at a chosen pause.
+#include <string>
+#include <vector>
+
+#include "creator/CreatorSink.h"
+
+namespace qv::test {
+
+class RecordingSink : public creator::CreatorSink {
+public:
+    void log(std::string_view line) override { lines.emplace_back(line); }
+    void setLabel(std::string_view text) override { label = text; }
+    bool letEventsThrough() override { return ++pauses != abortAtPause; }
+
+    std::vector<std::string> lines;
+    std::string label;
+    int pauses = 0;
+    int abortAtPause = -1;
+};
+
+}  // namespace qv::test
