@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "package/PackageFormat.h"
@@ -55,17 +54,14 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     }
     const std::string storedName = toUpperAscii(fileNamePart(path));
     if (storedName.empty()) return true;
-    if (std::any_of(result.files.begin(), result.files.end(),
-                    [&](const FileEntry& e) { return e.storedName == storedName; }))
-        return true;
+    if (storedNames_.count(storedName) > 0) return true;
 
     const auto resolved = resolveExisting(path);
     std::unique_ptr<std::FILE, FileCloser> file(resolved ? std::fopen(resolved->c_str(), "rb") : nullptr);
     struct stat info {};
     if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (std::find(missingNames_.begin(), missingNames_.end(), path) == missingNames_.end()) {
+        if (missingNames_.insert(path).second) {
             sink_.log(std::string(kFileNotFoundPrefix) + path);
-            missingNames_.push_back(path);
             result.anyMissing = true;
         }
         return true;
@@ -81,12 +77,14 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         return false;
     }
     result.files.push_back({path, storedName});
+    storedNames_.insert(storedName);
     return true;
 }
 
 ScanResult ScriptScanner::scan(std::FILE* script, const std::string& scriptFile) {
     ScanResult result;
     result.files.push_back({scriptFile, toUpperAscii(fileNamePart(scriptFile))});
+    storedNames_.insert(result.files.front().storedName);
     LineReader reader(script);
     std::string line;
     for (;;) {

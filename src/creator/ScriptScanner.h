@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "creator/CreatorSink.h"
@@ -39,7 +40,8 @@ private:
     bool takeIn(const std::string& path, ScanResult& result);
 
     CreatorSink& sink_;
-    std::vector<std::string> missingNames_;
+    std::unordered_set<std::string> storedNames_;
+    std::unordered_set<std::string> missingNames_;
 };
 
 }  // namespace qv::creator

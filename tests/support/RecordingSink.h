@@ -1,6 +1,7 @@
 #pragma once
 // A creator sink that keeps the log and the label for assertions and can
 // play the user pressing Abort at a chosen pause.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,17 @@ namespace qv::test {
 class RecordingSink : public creator::CreatorSink {
 public:
     void log(std::string_view line) override { lines.emplace_back(line); }
-    void setLabel(std::string_view text) override { label = text; }
+    void setLabel(std::string_view text) override {
+        label = text;
+        if (onLabel) onLabel(label);
+    }
     bool letEventsThrough() override { return ++pauses != abortAtPause; }
 
     std::vector<std::string> lines;
     std::string label;
     int pauses = 0;
     int abortAtPause = -1;
+    std::function<void(const std::string&)> onLabel;
 };
 
 }  // namespace qv::test

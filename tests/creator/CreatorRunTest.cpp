@@ -1,0 +1,217 @@
+// Whole creator runs: log lines, labels, outputs, self-running packages, failures and aborts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "creator/CreatorRun.h"
+#include "package/PackageLocator.h"
+#include "package/PackageReader.h"
+#include "support/RecordingSink.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::creator::CreatorRun;
+using qv::creator::RunResult;
+using qv::test::RecordingSink;
+using qv::test::ScopedCurrentDir;
+using qv::test::TempDir;
+using Names = std::vector<std::string>;
+using Bytes = std::vector<uint8_t>;
+using Outcome = RunResult::Outcome;
+
+const Names kStart{"Quvaro Package Creator Version 1.00 beta 2",
+                   "Packs a menu script and every file it names into one package", ""};
+
+Names withStart(Names rest) {
+    Names all = kStart;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+}
+
+class CreatorRunTest : public testing::Test {
+protected:
+    RunResult run(const std::string& commandLine) {
+        CreatorRun creator(sink, dir.path() / "bin");
+        return creator.run(commandLine);
+    }
+    Names listing() const {
+        Names names;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            names.push_back(fs::relative(e.path(), dir.path()).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::pair<std::string, Bytes>> unpack(const std::string& name) {
+        std::vector<std::pair<std::string, Bytes>> entries;
+        std::FILE* f = std::fopen((dir.path() / name).c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        if (!f) return entries;
+        const auto located = qv::package::locatePackage(f);
+        qv::package::PackageReader reader;
+        EXPECT_EQ(reader.open(f, located.location), qv::package::ReadStatus::Ok);
+        qv::package::PackageEntry entry;
+        while (reader.next(entry) == qv::package::ReadStatus::Ok) entries.emplace_back(entry.name, entry.content);
+        std::fclose(f);
+        return entries;
+    }
+    bool executable(const std::string& name) const {
+        struct stat info {};
+        return stat((dir.path() / name).c_str(), &info) == 0 && (info.st_mode & S_IXUSR);
+    }
+
+    TempDir dir;
+    ScopedCurrentDir cd{dir.path()};
+    RecordingSink sink;
+};
+
+TEST_F(CreatorRunTest, UsageAndRefusedNamesCreateNothing) {
+    const std::string usage = "Usage: qvZPack <scriptfile> [<packagefile>] [/S]";
+    struct Case {
+        std::string line;
+        Names log;
+    } cases[] = {
+        {"", {usage, "         /S will create a executable"}},
+        {"menu.def /? /q", {usage, "         /S will create a executable"}},
+        {"menu.def quvaro.exe /q", {usage, "QUVARO.EXE must not be 'quvaro.exe' or 'qvzpack.exe'"}},
+        {"menu.def out one.qvz", {usage}},
+        {"menu.def  out.qvz", {usage}},
+    };
+    dir.write("menu.def", "[Quvaro]\n");
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        const RunResult r = run(c.line);
+        EXPECT_EQ(r.outcome, Outcome::Rejected) << c.line;
+        EXPECT_EQ(sink.lines, withStart(c.log)) << c.line;
+        EXPECT_EQ(sink.label, "done");
+        EXPECT_EQ(r.exitStatus(), 2);
+    }
+    EXPECT_EQ(listing(), Names{"menu.def"});
+    sink.lines.clear();
+    EXPECT_TRUE(run("menu.def qvzpack /Q").closesByItself());
+}
+
+TEST_F(CreatorRunTest, MissingScriptIsReportedBeforeAnythingIsCreated) {
+    const RunResult r = run("quvaro.def /s /q");
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_FALSE(r.closesByItself());
+    EXPECT_EQ(sink.lines, withStart({"AUTORUN.EXE is 'autorun.exe'", "QUVARO.DEF not found"}));
+    EXPECT_EQ(sink.label, "");
+    EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(CreatorRunTest, CompleteRunLogsEveryFileAndWritesAReadablePackage) {
+    dir.write("Menu.Def", "[Quvaro]\r\nITEM=One|i|s|RUN X|pics\\icon.png|prev.png\r\nMUSIC=empty.wav\r\n");
+    dir.write("pics/ICON.png", Bytes(1000, 'a'));
+    dir.write("prev.png", qv::test::noiseBytes(2000));
+    dir.write("empty.wav", "");
+    const RunResult r = run("menu.def /q");
+    EXPECT_EQ(r.outcome, Outcome::Created);
+    EXPECT_TRUE(r.closesByItself());
+    EXPECT_EQ(r.exitStatus(), 0);
+    ASSERT_EQ(sink.lines.size(), 8u);
+    EXPECT_EQ(sink.lines[3].rfind("Compressed (", 0), 0u);
+    EXPECT_EQ(sink.lines[3].substr(sink.lines[3].find('%')), "%): MENU.DEF");
+    EXPECT_EQ(sink.lines[4], "Compressed (2%): PICS\\ICON.PNG");
+    EXPECT_EQ(sink.lines[5], "Compressed (101%): PREV.PNG");
+    EXPECT_EQ(sink.lines[6], "Compressed (0%): EMPTY.WAV");
+    EXPECT_EQ(sink.lines[7], "Package created.");
+    EXPECT_EQ(sink.label, "done");
+    EXPECT_EQ(listing(), (Names{"MENU.QVZ", "Menu.Def", "empty.wav", "pics", "pics/ICON.png", "prev.png"}));
+    EXPECT_FALSE(executable("MENU.QVZ"));
+
+    const auto entries = unpack("MENU.QVZ");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].first, "MENU.DEF");
+    EXPECT_EQ(entries[1], (std::pair<std::string, Bytes>{"ICON.PNG", Bytes(1000, 'a')}));
+    EXPECT_EQ(entries[2].second, qv::test::noiseBytes(2000));
+    EXPECT_EQ(entries[3], (std::pair<std::string, Bytes>{"EMPTY.WAV", Bytes{}}));
+}
+
+TEST_F(CreatorRunTest, AMissingFileKeepsTheWindowOpenAndSaysSoInTheStatus) {
+    dir.write("menu.def", "MUSIC=gone.mp3\n");
+    const RunResult r = run("/Q menu.def");
+    EXPECT_EQ(r.outcome, Outcome::Created);
+    EXPECT_FALSE(r.closesByItself());
+    EXPECT_EQ(r.exitStatus(), 1);
+    EXPECT_EQ(sink.lines[3], "File not found: GONE.MP3");
+}
+
+TEST_F(CreatorRunTest, SelfRunningPackageBeginsWithTheMenuProgram) {
+    dir.write("menu.def", "[Quvaro]\n");
+    const Bytes inCurrent = qv::test::noiseBytes(90112, 3);
+    const Bytes besideCreator = qv::test::noiseBytes(500, 4);
+    dir.write("bin/quvaro", besideCreator);
+
+    ASSERT_EQ(run("menu.def /S").outcome, Outcome::Created);
+    Bytes out = qv::test::readFile(dir.path() / "MENU.EXE");
+    EXPECT_TRUE(std::equal(besideCreator.begin(), besideCreator.end(), out.begin()));
+    EXPECT_EQ(Bytes(out.end() - 3, out.end()), (Bytes{0x00, 0x01, 0xF4}));
+
+    dir.write("Quvaro.exe", inCurrent);
+    sink.lines.clear();
+    ASSERT_EQ(run("menu.def x.bin /s").outcome, Outcome::Created);
+    EXPECT_EQ(sink.lines[3], "Executable header copied");
+    out = qv::test::readFile(dir.path() / "X.BIN");
+    EXPECT_TRUE(std::equal(inCurrent.begin(), inCurrent.end(), out.begin()));
+    EXPECT_EQ(Bytes(out.begin() + 90112, out.begin() + 90112 + 5), (Bytes{'q', 'v', 'Z', 0, 1}));
+    EXPECT_EQ(Bytes(out.end() - 6, out.end()), (Bytes{'q', 'v', 'Z', 0x01, 0x60, 0x00}));
+    EXPECT_TRUE(executable("X.BIN"));
+    EXPECT_EQ(unpack("X.BIN").size(), 1u);
+}
+
+// A failed or aborted run leaves an earlier package of the same name as it was
+// and no temporary file behind.
+TEST_F(CreatorRunTest, FailuresAndAbortsKeepTheEarlierOutput) {
+    dir.write("menu.def", "[Quvaro]\nMUSIC=a.wav\nNOPREVIEW=b.bmp\n");
+    dir.write("a.wav", "aaaa");
+    dir.write("b.bmp", "bbbb");
+    dir.write("MENU.QVZ", "earlier package");
+    dir.write("MENU.EXE", "earlier program");
+    const Names before = listing();
+
+    sink.abortAtPause = 5;  // in the middle of the scan
+    EXPECT_EQ(run("menu.def").outcome, Outcome::Aborted);
+    sink.pauses = 0;
+    sink.abortAtPause = 9;  // after the first file's compression line
+    EXPECT_EQ(run("menu.def").outcome, Outcome::Aborted);
+    EXPECT_EQ(sink.lines.back().rfind("Compressed", 0), 0u);
+    sink.abortAtPause = -1;
+
+    sink.lines.clear();
+    EXPECT_EQ(run("menu.def /S").outcome, Outcome::Failed);
+    EXPECT_EQ(sink.lines.back(), "Error opening 'quvaro.exe'");
+    EXPECT_EQ(sink.label, "Copying executable header");
+
+    sink.onLabel = [&](const std::string& label) {
+        if (label == "Compressing files") fs::remove(dir.path() / "b.bmp");
+    };
+    EXPECT_EQ(run("menu.def").outcome, Outcome::Failed);
+    EXPECT_EQ(sink.lines.back(), "Error reading file: B.BMP");
+    EXPECT_EQ(sink.label, "Compressing files");
+    sink.onLabel = nullptr;
+
+    EXPECT_EQ(run("menu.def nofolder/out.qvz").outcome, Outcome::Failed);
+    EXPECT_EQ(sink.lines.back(), "Error creating NOFOLDER/OUT.QVZ");
+
+    Names after = before;
+    after.erase(std::find(after.begin(), after.end(), "b.bmp"));
+    EXPECT_EQ(listing(), after);
+    EXPECT_EQ(qv::test::readFile(dir.path() / "MENU.QVZ"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
+}
+
+TEST_F(CreatorRunTest, ACompressedSizeBeyondThreeBytesIsAZlibFailure) {
+    dir.write("menu.def", "MUSIC=noise.bin\n");
+    dir.write("noise.bin", qv::test::noiseBytes(0xFFFFFF));
+    const RunResult r = run("menu.def /q");
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_FALSE(r.closesByItself());
+    EXPECT_EQ(sink.lines.back(), "Error using 'zlib.dll'");
+    EXPECT_EQ(listing(), (Names{"menu.def", "noise.bin"}));
+}
+
+}  // namespace

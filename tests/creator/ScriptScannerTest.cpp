@@ -1,0 +1,118 @@
+// The creator's scan of a script: which keys name files, duplicates, missing and oversized files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "creator/ScriptScanner.h"
+#include "support/RecordingSink.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::creator::ScanResult;
+using qv::creator::ScriptScanner;
+using qv::test::RecordingSink;
+using qv::test::ScopedCurrentDir;
+using qv::test::TempDir;
+using Names = std::vector<std::string>;
+
+struct LineCase {
+    std::string line;
+    Names names;
+};
+
+class NamesInLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(NamesInLineTest, TakesFieldsFiveAndSixAndWholeFileValues) {
+    EXPECT_EQ(ScriptScanner::namesInLine(GetParam().line), GetParam().names) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NamesInLineTest,
+    testing::Values(LineCase{"ITEM=A|B|C|RUN X|ICON.BMP|PREV.BMP", {"ICON.BMP", "PREV.BMP"}},
+                    LineCase{"MENU=A|B|C|D|ICON.BMP|PREV.BMP|SEVEN.BMP", {"ICON.BMP", "PREV.BMP"}},
+                    LineCase{"ITEM =A||||#C:\\ICON.BMP|PREV.BMP", {"PREV.BMP"}},
+                    LineCase{"ITEM=A||||| PREV.BMP", {" PREV.BMP"}},
+                    LineCase{"ITEM=A|B", {}}, LineCase{"ITEM", {}},
+                    LineCase{"BACKPICTURE=BACK.BMP", {"BACK.BMP"}},
+                    LineCase{"TITLEICON=T.ICO", {"T.ICO"}}, LineCase{"NOPREVIEW=N.BMP", {"N.BMP"}},
+                    LineCase{"MUSIC = SONG.MP3", {" SONG.MP3"}}, LineCase{"MUSIC=#D:\\SONG.MP3", {}},
+                    LineCase{"MUSIC=", {}}, LineCase{"[ITEM=A||||X.BMP]", {}},
+                    LineCase{"TITLE=X.BMP", {}}, LineCase{"\tMUSIC=X.MP3", {}}));
+
+class ScannerTest : public testing::Test {
+protected:
+    ScanResult scan(const std::string& script) {
+        dir.write("menu.def", script);
+        std::FILE* f = std::fopen((dir.path() / "menu.def").c_str(), "rb");
+        ScriptScanner scanner(sink);
+        ScanResult result = scanner.scan(f, "MENU.DEF");
+        std::fclose(f);
+        return result;
+    }
+    Names stored(const ScanResult& r) {
+        Names out;
+        for (const auto& e : r.files) out.push_back(e.storedName);
+        return out;
+    }
+    TempDir dir;
+    ScopedCurrentDir cd{dir.path()};
+    RecordingSink sink;
+};
+
+TEST_F(ScannerTest, ScriptFirstThenFilesInOrderOfFirstMention) {
+    dir.write("pics/a.bmp", "a");
+    dir.write("A.BMP", "other a");
+    dir.write("b.bmp", "b");
+    dir.write("Song.Wav", "s");
+    const ScanResult r = scan(
+        "[Quvaro]\r\nitem=x||||pics\\a.bmp|b.bmp \\\\ comment\r\n"
+        "[Unreached]\nMUSIC=song.wav\nITEM=y||||A.BMP|menu.def\nBACKPICTURE=#/none.bmp\n");
+    EXPECT_EQ(r.status, ScanResult::Status::Done);
+    EXPECT_EQ(stored(r), (Names{"MENU.DEF", "A.BMP", "B.BMP", "SONG.WAV"}));
+    EXPECT_EQ(r.files[1].sourcePath, "PICS\\A.BMP");
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_FALSE(r.anyMissing);
+}
+
+TEST_F(ScannerTest, MissingFilesAreReportedOnceOversizedOnesEveryTime) {
+    const auto big = dir.write("big.bin", "");
+    std::filesystem::resize_file(big, ScriptScanner::kSizeLimit);
+    const auto limit = dir.write("limit.bin", "");
+    std::filesystem::resize_file(limit, ScriptScanner::kSizeLimit - 1);
+    std::filesystem::create_directory(dir.path() / "folder.bmp");
+    const ScanResult r = scan(
+        "MUSIC=gone.wav\nMUSIC=gone.wav\nMUSIC=GONE.WAV\n"
+        "NOPREVIEW=big.bin\nNOPREVIEW=big.bin\nNOPREVIEW=big.bin\n"
+        "NOPREVIEW=folder.bmp\nTITLEICON=limit.bin\n");
+    EXPECT_EQ(sink.lines, (Names{"File not found: GONE.WAV", "File to large (64k): BIG.BIN",
+                                 "File to large (64k): BIG.BIN", "File to large (64k): BIG.BIN",
+                                 "File not found: FOLDER.BMP"}));
+    EXPECT_EQ(stored(r), (Names{"MENU.DEF", "LIMIT.BIN"}));
+    EXPECT_TRUE(r.anyMissing);
+    EXPECT_TRUE(r.anyTooLarge);
+}
+
+TEST_F(ScannerTest, LetsEventsThroughBeforeEveryLineAndCandidate) {
+    dir.write("a.bmp", "a");
+    sink.abortAtPause = 3;  // line 1, its candidate, then line 2
+    const ScanResult r = scan("MUSIC=a.bmp\nMUSIC=b.bmp\n");
+    EXPECT_EQ(r.status, ScanResult::Status::Aborted);
+    EXPECT_EQ(stored(r), (Names{"MENU.DEF", "A.BMP"}));
+}
+
+TEST_F(ScannerTest, MoreEntriesThanTheFormatHoldsFailTheRun) {
+    std::string script;
+    for (int i = 0; i < 65535; ++i) {
+        const std::string name = "F" + std::to_string(i);  // as written: no case-blind search
+        dir.write(name, "");
+        script += "MUSIC=" + name + "\n";
+    }
+    ScanResult r = scan(script);
+    ASSERT_EQ(r.status, ScanResult::Status::Failed);
+    EXPECT_EQ(r.error, qv::creator::ErrorNumber::TooManyEntries);
+    EXPECT_EQ(r.files.size(), 65535u);
+}
+
+}  // namespace
