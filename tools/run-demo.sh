@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and builds, packs the demo menu with qvzpack and shows the result.
+# Sets up and builds, packs the demo menu into a self-running menu with
+# qvzpack and opens it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 mkdir -p build/demo
 cd examples/demo
-../../build/src/qvzpack/qvzpack demo.def ../../build/demo/demo.qvz
+../../build/bin/qvzpack demo.def ../../build/demo/demo.exe /S /Q
+exec ../../build/demo/DEMO.EXE

@@ -58,6 +58,19 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
     return std::ferror(file) ? ReadStatus::ReadFailed : ReadStatus::Damaged;
 }
 
+ReadStatus PackageReader::readNames(std::vector<std::string>& names) {
+    names.clear();
+    uint64_t offset = position_;
+    for (size_t i = nextIndex_; i < toc_.size(); ++i) {
+        std::string name(toc_[i].nameLength, '\0');
+        if (!name.empty() && !readAt(file_, location_.bodyOffset + offset, name.data(), name.size()))
+            return ReadStatus::ReadFailed;
+        names.push_back(std::move(name));
+        offset += toc_[i].nameLength + static_cast<uint64_t>(toc_[i].storedSize);
+    }
+    return ReadStatus::Ok;
+}
+
 ReadStatus PackageReader::next(PackageEntry& entry) {
     if (nextIndex_ >= toc_.size()) return ReadStatus::End;
     const TocEntry& toc = toc_[nextIndex_];

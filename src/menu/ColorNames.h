@@ -1,0 +1,18 @@
+#pragma once
+// Colour words of menu scripts: a 16-entry palette named by numbers, hex
+// digits and words. Colours are 0x00BBGGRR; -1 means the text names none.
+#include <cstdint>
+#include <string_view>
+
+namespace qv::menu {
+
+inline constexpr int32_t kNoColor = -1;
+
+int32_t ColorFromName(std::string_view text);
+
+// Red, green and blue of a colour value.
+inline int redOf(int32_t c) { return c & 0xFF; }
+inline int greenOf(int32_t c) { return (c >> 8) & 0xFF; }
+inline int blueOf(int32_t c) { return (c >> 16) & 0xFF; }
+
+}  // namespace qv::menu

@@ -1,0 +1,40 @@
+#include "menu/ItemCommand.h"
+
+#include "platform/AsciiText.h"
+
+namespace qv::menu {
+
+SplitCommand splitCommand(std::string_view command) {
+    const std::string line = toUpperAscii(trimBlanks(command)) + " ";
+    const size_t blank = line.find(' ');
+    return {line.substr(0, blank), line.substr(blank + 1, line.size() - blank - 2)};
+}
+
+std::string absoluteInfName(std::string_view name, std::string_view currentFolder) {
+    std::string path;
+    for (char c : name) path.push_back(c == '\\' ? '/' : c);
+    if (!path.empty() && path[0] == '/') return path;
+    std::string folder(currentFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + path;
+}
+
+std::vector<std::string> expandInstallCommand(const std::vector<std::string>& templateArguments,
+                                              std::string_view file) {
+    std::vector<std::string> out;
+    for (const std::string& argument : templateArguments) {
+        std::string expanded;
+        for (size_t i = 0; i < argument.size(); ++i) {
+            if (argument.compare(i, 2, "%1") == 0) {
+                expanded += file;
+                ++i;
+            } else {
+                expanded += argument[i];
+            }
+        }
+        out.push_back(expanded);
+    }
+    return out;
+}
+
+}  // namespace qv::menu

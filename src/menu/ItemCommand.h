@@ -1,0 +1,27 @@
+#pragma once
+// An item's command: a verb, one blank, and an argument, matched in upper case.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::menu {
+
+struct SplitCommand {
+    std::string verb;
+    std::string argument;  // everything after the first blank, not trimmed again
+};
+
+// Trims blanks, upper-cases, splits at the first blank.
+SplitCommand splitCommand(std::string_view command);
+
+// An INF file name made absolute: a name starting with "/" stands as it is,
+// any other is joined to the current folder.
+std::string absoluteInfName(std::string_view name, std::string_view currentFolder);
+
+// The install command's arguments with every "%1" replaced by the file. The
+// template is split into program and arguments first, so the file name can
+// never add or change arguments, whatever characters it holds.
+std::vector<std::string> expandInstallCommand(const std::vector<std::string>& templateArguments,
+                                              std::string_view file);
+
+}  // namespace qv::menu

@@ -1,0 +1,33 @@
+#pragma once
+// Geometry of a menu page: where the items of each arrangement mode go, how
+// many a mode shows, where the about label and preview stand, and the pieces
+// of the status band in the bottom-right corner.
+#include <vector>
+
+namespace qv::menu {
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Most items a mode shows: 12 (modes 0, 4, 6), 21 (1, 7) or 31 (2, 8).
+int itemLimit(int mode);
+
+// Icon position of item i of n (n after the limit) in a mode.
+Point iconPosition(int mode, int i, int n);
+
+Point aboutLabelPosition(int mode, int aboutHeight);
+Point previewPosition(int mode);
+
+// Caption and info label stand at fixed offsets from the icon.
+inline Point captionPosition(Point icon) { return {icon.x + 36, icon.y + 5}; }
+inline Point infoLabelPosition(Point icon) { return {icon.x + 52, icon.y + 20}; }
+
+struct BandPiece {
+    int firstRow, lastRow, fromX;  // each row filled from fromX to x 599
+};
+const std::vector<BandPiece>& statusBandPieces();
+inline constexpr int kBandRightX = 599;
+
+}  // namespace qv::menu

@@ -1,0 +1,41 @@
+#pragma once
+// Reading one section of a menu script: its header is found without regard
+// to case, its body runs to the next line that begins with "[", and each
+// non-blank line of it is a key line (key upper-cased and trimmed, value as
+// written). The 31st item line ends the section.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::menu {
+
+inline constexpr int kMaxItems = 31;
+
+struct KeyLine {
+    std::string key;
+    std::string value;
+};
+
+struct SectionRead {
+    enum class Status {
+        BlankName,       // nothing was opened
+        OpenFailed,      // the script could not be opened
+        NotFound,        // no such header, or a read failure before it
+        Empty,           // header found, but no key line
+        Complete,        // key lines read to the section's end
+        FailedAfterKey,  // a read failure after the first key line
+    };
+    Status status = Status::NotFound;
+    std::vector<KeyLine> lines;
+
+    bool hasKeys() const { return status == Status::Complete || status == Status::FailedAfterKey; }
+};
+
+// Comment cut at the first "\\", then spaces trimmed.
+std::string prepareLine(std::string_view raw);
+KeyLine splitKeyLine(std::string_view prepared);
+
+// scriptFile: a path on this system (already resolved).
+SectionRead readSection(const std::string& scriptFile, std::string_view menuName);
+
+}  // namespace qv::menu

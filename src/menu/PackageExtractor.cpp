@@ -1,0 +1,87 @@
+#include "menu/PackageExtractor.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "menu/StartupNames.h"
+#include "package/EntryName.h"
+#include "package/PackageReader.h"
+
+namespace qv::menu {
+namespace {
+
+constexpr size_t kShortestTempPath = 4;
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& content) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = content.empty() || std::fwrite(content.data(), 1, content.size(), out) == content.size();
+    return (std::fclose(out) == 0) && written;
+}
+
+PackageExtractor::Status fromRead(package::ReadStatus status) {
+    return status == package::ReadStatus::ReadFailed ? PackageExtractor::Status::ReadFailed
+                                                     : PackageExtractor::Status::Failed;
+}
+
+}  // namespace
+
+PackageExtractor::Status PackageExtractor::extract(std::FILE* file, const package::PackageLocation& location) {
+    bool showProgress = false;
+    const Status status = run(file, location, showProgress);
+    if (showProgress && progress_.close) progress_.close();
+    return status;
+}
+
+PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::PackageLocation& location,
+                                               bool& showProgress) {
+    if (tempPath_.size() <= kShortestTempPath) return Status::TempPathTooShort;
+
+    std::string folder;
+    for (int attempt = 0; attempt < kFolderAttempts && tempFolder_.empty(); ++attempt) {
+        folder = tempPath_ + GetSUString(firstValue_ + static_cast<uint32_t>(attempt));
+        if (mkdir(folder.c_str(), 0700) == 0) tempFolder_ = folder + "/";
+        else if (errno != EEXIST) return Status::Failed;
+    }
+    if (tempFolder_.empty()) return Status::Failed;
+
+    package::PackageReader reader;
+    const package::ReadStatus opened = reader.open(file, location);
+    if (opened != package::ReadStatus::Ok) return fromRead(opened);
+    const uint64_t total = reader.totalBytes();
+    showProgress = total >= kProgressThreshold;
+    if (showProgress && progress_.open) progress_.open();
+
+    std::vector<std::string> names;
+    const package::ReadStatus named = reader.readNames(names);
+    if (named != package::ReadStatus::Ok) return fromRead(named);
+    for (const std::string& name : names)
+        if (!package::isPlainFileName(name)) return Status::Failed;
+
+    if (showProgress && progress_.draw) progress_.draw(static_cast<int>(reader.consumedBytes() * 200 / total));
+    package::PackageEntry entry;
+    for (size_t i = 0;; ++i) {
+        const package::ReadStatus status = reader.next(entry);
+        if (status == package::ReadStatus::End) break;
+        if (status != package::ReadStatus::Ok) return fromRead(status);
+        const std::string path = tempFolder_ + entry.name;
+        if (!writeFile(path, entry.content)) return Status::Failed;
+        if (i == 0) scriptPath_ = path;
+        if (showProgress && progress_.draw)
+            progress_.draw(static_cast<int>(static_cast<double>(reader.consumedBytes()) / static_cast<double>(total) * 200.0));
+    }
+    return Status::Ok;
+}
+
+void removeTempFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        std::filesystem::remove(it->path(), ec);
+    std::filesystem::remove(folder, ec);
+}
+
+}  // namespace qv::menu

@@ -1,0 +1,59 @@
+#pragma once
+// Unpacks a located package into a new folder inside the system's temporary
+// folder. Every entry name is checked before anything is written, so no file
+// ever lands outside that folder.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "package/PackageLocator.h"
+
+namespace qv::menu {
+
+class PackageExtractor {
+public:
+    enum class Status {
+        Ok,
+        TempPathTooShort,  // box "Error detecting temp file path"
+        Failed,            // box "Error extracting package"
+        ReadFailed,        // box "Package is damaged"
+    };
+    // A package with at least this many bytes behind its signature shows
+    // the progress window.
+    static constexpr uint64_t kProgressThreshold = 0x100000;
+    static constexpr int kFolderAttempts = 100;
+
+    struct Progress {
+        std::function<void()> open;
+        std::function<void(int x)> draw;  // bar width, 0 to 200
+        std::function<void()> close;
+    };
+
+    // tempPath: the system's temporary folder ending in "/"; firstValue: the
+    // folder-name number for now.
+    PackageExtractor(std::string tempPath, uint32_t firstValue, Progress progress)
+        : tempPath_(std::move(tempPath)), firstValue_(firstValue), progress_(std::move(progress)) {}
+
+    Status extract(std::FILE* file, const package::PackageLocation& location);
+
+    // Set once the folder exists (ending in "/"), even after a failure, so
+    // that the clean-up removes it.
+    const std::string& tempFolder() const { return tempFolder_; }
+    // The file written for entry 0; empty for a package without entries.
+    const std::string& scriptPath() const { return scriptPath_; }
+
+private:
+    Status run(std::FILE* file, const package::PackageLocation& location, bool& showProgress);
+
+    std::string tempPath_;
+    uint32_t firstValue_;
+    Progress progress_;
+    std::string tempFolder_;
+    std::string scriptPath_;
+};
+
+// Deletes the files in folder and then the folder, ignoring every error.
+void removeTempFolder(const std::string& folder);
+
+}  // namespace qv::menu

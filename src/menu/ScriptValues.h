@@ -1,0 +1,32 @@
+#pragma once
+// How the values of menu script keys are read.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv::menu {
+
+// ITEMALIGNMODE: the number at the start (blanks skipped, a value without a
+// number counts as 0); only 0, 1, 2, 4, 6, 7 and 8 are taken.
+std::optional<int> parseAlignMode(std::string_view value);
+
+// CROSSFADE: exactly "0" or "1" once trimmed.
+std::optional<bool> parseCrossFade(std::string_view value);
+
+// ABOUTTEXT: every "|" becomes a line break (a carriage return).
+std::string aboutText(std::string_view value);
+
+// The file rule: "#" + path is the path as written; anything else is a file
+// of the unpacked package (tempFolder + text), or relative to the current
+// folder when no package was unpacked.
+std::string applyFileRule(std::string_view value, std::string_view tempFolder);
+
+// The six fields of a stored item line; missing ones are empty.
+using ItemFields = std::array<std::string, 6>;
+ItemFields splitItemFields(std::string_view stored);
+
+// An item line's value as stored until the layout splits it.
+inline std::string storedItemLine(std::string_view value) { return std::string(value) + "||||||"; }
+
+}  // namespace qv::menu

@@ -1,0 +1,44 @@
+#include "menu/gui/frmInit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "menu/MenuTexts.h"
+#include "platform/gui/ProgramIcon.h"
+
+namespace qv::menu {
+
+void ProgressBox::setBar(int x) {
+    bar_ = x;
+    repaint();
+}
+
+void ProgressBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (bar_ > 0) p.fillRect(QRect(0, 0, bar_ + 1, 14), palette().color(QPalette::Highlight));
+}
+
+frmInit::frmInit(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QString::fromUtf8(kText120InitCaption.data(), static_cast<qsizetype>(kText120InitCaption.size())));
+    setWindowIcon(programIcon());
+    setFixedSize(218, 48);
+    ePic = new ProgressBox(this);
+    ePic->setGeometry(8, 24, 204, 17);
+    eLabel = new QLabel(QString::fromUtf8(kText121Preparing.data(), static_cast<qsizetype>(kText121Preparing.size())), this);
+    eLabel->setGeometry(8, 8, 201, 17);
+    eLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmInit::drawBar(int x) {
+    ePic->setBar(x);
+    QApplication::processEvents();
+}
+
+}  // namespace qv::menu

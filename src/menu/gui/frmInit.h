@@ -1,0 +1,33 @@
+#pragma once
+// The small "Preparing package" window with its progress bar, shown while a
+// large package is unpacked.
+#include <QWidget>
+
+class QLabel;
+
+namespace qv::menu {
+
+class ProgressBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setBar(int x);
+    int bar() const { return bar_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int bar_ = 0;
+};
+
+class frmInit : public QWidget {
+public:
+    explicit frmInit(QWidget* parent = nullptr);
+    // Draws the bar to x (0 to 200) and lets the window repaint.
+    void drawBar(int x);
+
+    ProgressBox* ePic;
+    QLabel* eLabel;
+};
+
+}  // namespace qv::menu

@@ -1,0 +1,446 @@
+#include "menu/gui/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <cstdio>
+
+#include "menu/ColorNames.h"
+#include "menu/ItemCommand.h"
+#include "menu/ItemLayout.h"
+#include "menu/MenuTexts.h"
+#include "menu/PackageExtractor.h"
+#include "menu/ScriptValues.h"
+#include "menu/VersionText.h"
+#include "menu/gui/PictureLoader.h"
+#include "menu/gui/frmInit.h"
+#include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/ClassesRegistry.h"
+#include "platform/gui/ProgramIcon.h"
+
+namespace qv::menu {
+namespace {
+
+constexpr int kClientWidth = 599;
+constexpr int kClientHeight = 399;
+constexpr int32_t kLightGray = 0xC0C0C0;
+
+QString text(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
+
+QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+QFont arialBold(int pixels) {
+    QFont font("Arial");
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QFont labelFont() {
+    QFont font("Liberation Sans");
+    font.setPixelSize(11);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMouseTracking(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, textColor);
+    label->setPalette(palette);
+    label->setProperty("autoSize", autoSize);
+    return label;
+}
+
+// Sets a label's text; a label that sizes itself takes its text's size.
+void setCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    if (label->property("autoSize").toBool()) label->adjustSize();
+}
+
+QLabel* makeImage(QWidget* parent, QRect geometry) {
+    auto* image = new QLabel(parent);
+    image->setGeometry(geometry);
+    image->setMouseTracking(true);
+    return image;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+frmMain::frmMain(MenuServices services, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      services_(std::move(services)) {
+    setFixedSize(kClientWidth, kClientHeight);
+    setMouseTracking(true);
+
+    eButton = new QPushButton(this);
+    eButton->setGeometry(-20, -20, 9, 13);
+    connect(eButton, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, eButton, &QPushButton::click);
+
+    eLabel[0] = makeLabel(this, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
+    eImage[0] = makeImage(this, {16, 300, 32, 32});
+    eImage[0]->hide();
+    eInfoLabel[0] = makeLabel(this, {64, 318, 3, 13}, Qt::black, labelFont(), true);
+    eInfoLabel[0]->hide();
+    for (int i = 1; i < kItemSlots; ++i) {
+        eLabel[i] = makeLabel(this, eLabel[0]->geometry(), Qt::black, arialBold(16), true);
+        eInfoLabel[i] = makeLabel(this, eInfoLabel[0]->geometry(), Qt::black, labelFont(), true);
+        eImage[i] = makeImage(this, eImage[0]->geometry());
+        eLabel[i]->hide();
+        eInfoLabel[i]->hide();
+        eImage[i]->hide();
+    }
+    eLabel[kAboutLabel] = makeLabel(this, {8, 8, 6, 17}, Qt::white, arialBold(15), true);
+    eLabel[kStatusLine] = makeLabel(this, {328, 368, 265, 28}, Qt::black, labelFont(), false);
+    eLabel[kStatusLine]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    eLabel[kStatusLine]->setWordWrap(true);
+    eLabel[kStatusLine]->setAutoFillBackground(true);
+    eImage[kPreview] = makeImage(this, {353, 177, 240, 180});
+    eImage[kPreview]->setScaledContents(true);
+    eImage[kNoPreviewStore] = makeImage(this, {560, 8, 33, 33});
+    eImage[kNoPreviewStore]->hide();
+    for (QLabel* control : eLabel) control->installEventFilter(this);
+    for (QLabel* control : eImage) control->installEventFilter(this);
+    for (QLabel* control : eInfoLabel) control->installEventFilter(this);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::fail(std::string_view message) {
+    if (services_.messages) services_.messages->showError(kText140ErrorTitle, message);
+    Unload();
+}
+
+bool frmMain::Load() {
+    setWindowTitle(text(kText100Caption));
+    setWindowIcon(programIcon());
+    infoBackColor = kLightGray;
+    QPalette status = eLabel[kStatusLine]->palette();
+    status.setColor(QPalette::Window, toQColor(infoBackColor));
+    eLabel[kStatusLine]->setPalette(status);
+    setCaption(eLabel[kAboutLabel], scriptText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
+    versionText = buildVersionText(kVersion);
+    hoverIndex = kNoItem;
+    setCaption(eLabel[kStatusLine], scriptText(versionText));
+
+    const std::string base = basePath(services_.programFile);
+    scriptPath = base;
+    Source source = openAppendedPackage(base);
+    if (source == Source::None) source = openCompanionPackage(base);
+    if (source == Source::Failed) return false;
+
+    infInstallCommand = qv::infInstallCommand(services_.registryFile);
+
+    if (tempFolder.empty()) {
+        const auto script = resolveExisting(base + "def");
+        std::unique_ptr<std::FILE, FileCloser> file(script ? std::fopen(script->c_str(), "rb") : nullptr);
+        if (!file) {
+            fail(kText141NoPackage);
+            return false;
+        }
+        scriptPath = script->string();
+    }
+
+    if (services_.music) services_.music->InitMusic(0);
+    LoadMenu("Default");
+    if (!LoadMenu("Quvaro")) {
+        fail(kText145LoadingMenu);
+        return false;
+    }
+    return true;
+}
+
+frmMain::Source frmMain::openAppendedPackage(const std::string&) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(services_.programFile.c_str(), "rb"));
+    if (!file) return Source::None;
+    const package::LocateResult found = package::locateAppended(file.get());
+    if (found.status == package::LocateStatus::NotPresent) return Source::None;
+    if (found.status != package::LocateStatus::Found) {
+        fail(kText144Damaged);
+        return Source::Failed;
+    }
+    return extractFrom(file.get(), found.location);
+}
+
+frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
+    const auto companion = resolveExisting(base + "qvz");
+    std::unique_ptr<std::FILE, FileCloser> file(companion ? std::fopen(companion->c_str(), "rb") : nullptr);
+    if (!file) return Source::None;
+    const package::LocateResult found = package::locateCompanion(file.get());
+    if (found.status != package::LocateStatus::Found) {
+        fail(kText144Damaged);
+        return Source::Failed;
+    }
+    return extractFrom(file.get(), found.location);
+}
+
+frmMain::Source frmMain::extractFrom(std::FILE* file, const package::PackageLocation& location) {
+    PackageExtractor::Progress progress;
+    progress.open = [this] {
+        progress_ = std::make_unique<frmInit>();
+        progress_->show();
+    };
+    progress.draw = [this](int x) { progress_->drawBar(x); };
+    progress.close = [this] { progress_.reset(); };
+    const LocalTime now = services_.clock ? services_.clock() : LocalTime{2000, 1, 1, 0};
+    PackageExtractor extractor(services_.tempPath, tempFolderValue(now), progress);
+    const PackageExtractor::Status status = extractor.extract(file, location);
+    tempFolder = extractor.tempFolder();
+    switch (status) {
+        case PackageExtractor::Status::Ok:
+            if (!extractor.scriptPath().empty()) scriptPath = extractor.scriptPath();
+            return Source::Extracted;
+        case PackageExtractor::Status::TempPathTooShort: fail(kText142TempPath); break;
+        case PackageExtractor::Status::Failed: fail(kText143Extracting); break;
+        case PackageExtractor::Status::ReadFailed: fail(kText144Damaged); break;
+    }
+    return Source::Failed;
+}
+
+bool frmMain::Unload() {
+    const bool closing = !services_.music || services_.music->CloseMusic();
+    removeTempFolder(tempFolder);
+    return closing;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (Unload()) event->accept();
+    else event->ignore();
+}
+
+// --- Menu pages -------------------------------------------------------------
+
+bool frmMain::LoadMenu(const std::string& menuName) {
+    if (trimBlanks(menuName).empty()) return false;
+    const SectionRead read = readSection(scriptPath, menuName);
+    std::optional<std::string> music;
+    if (read.hasKeys()) {
+        if (hoverIndex != kNoItem) ClearHover();
+        itemCount = 0;
+        for (const KeyLine& line : read.lines) applyKeyLine(line, music);
+        if (read.status == SectionRead::Status::Complete) layoutItems();
+    }
+    if (music && services_.music) services_.music->SetNextMusic(*music, true);
+    finishPage();
+    return read.hasKeys();
+}
+
+void frmMain::setTextColor(QLabel* label, int32_t color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, toQColor(color));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, toQColor(color));
+    label->setPalette(palette);
+}
+
+void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& music) {
+    const std::string& key = line.key;
+    const std::string& value = line.value;
+    if (key == "TITLE") {
+        setWindowTitle(scriptText(value));
+    } else if (key == "TITLEICON") {
+        setWindowIcon(programIcon());
+        if (auto picture = loadPicture(applyFileRule(value, tempFolder))) setWindowIcon(QIcon(*picture));
+    } else if (key == "BACKPICTURE") {
+        backPicture_ = loadPicture(applyFileRule(value, tempFolder)).value_or(QPixmap());
+        update();
+    } else if (key == "BACKCOLOR") {
+        if (const int32_t c = ColorFromName(value); c != kNoColor) {
+            backColor_ = toQColor(c);
+            bandColor_.reset();  // a new background colour clears what was drawn
+            update();
+        }
+    } else if (key == "ABOUTTEXT") {
+        setCaption(eLabel[kAboutLabel], scriptText(aboutText(value)));
+    } else if (key == "ABOUTCOLOR") {
+        if (const int32_t c = ColorFromName(value); c != kNoColor) setTextColor(eLabel[kAboutLabel], c);
+    } else if (key == "INFOBACKCOLOR") {
+        if (const int32_t c = ColorFromName(value); c != kNoColor) {
+            infoBackColor = c;
+            QPalette palette = eLabel[kStatusLine]->palette();
+            palette.setColor(QPalette::Window, toQColor(c));
+            eLabel[kStatusLine]->setPalette(palette);
+        }
+    } else if (key == "INFOFORECOLOR") {
+        if (const int32_t c = ColorFromName(value); c != kNoColor) setTextColor(eLabel[kStatusLine], c);
+    } else if (key == "ITEMCOLOR") {
+        if (const int32_t c = ColorFromName(value); c != kNoColor)
+            for (int n = 0; n < kItemSlots; ++n) {
+                setTextColor(eLabel[n], c);
+                setTextColor(eInfoLabel[n], c);
+            }
+    } else if (key == "ITEMALIGNMODE") {
+        if (const auto mode = parseAlignMode(value)) itemAlignMode = *mode;
+    } else if (key == "NOPREVIEW") {
+        const auto picture = loadPicture(applyFileRule(value, tempFolder));
+        eImage[kNoPreviewStore]->setPixmap(picture.value_or(QPixmap()));
+        eImage[kPreview]->setPixmap(picture.value_or(QPixmap()));
+        noPreviewSet = picture.has_value();
+    } else if (key == "CROSSFADE") {
+        if (const auto on = parseCrossFade(value); on && services_.music) services_.music->SetCrossFade(*on);
+    } else if (key == "MUSIC") {
+        music = applyFileRule(value, tempFolder);
+    } else if (key == "ITEM" || key == "MENU") {
+        if (itemCount < kItemSlots) itemCommand[itemCount++] = storedItemLine(value);
+    }
+}
+
+void frmMain::layoutItems() {
+    itemCount = std::min(itemCount, itemLimit(itemAlignMode));
+    const bool showSide = itemCount <= 12;
+    eLabel[kAboutLabel]->setVisible(showSide);
+    eImage[kPreview]->setVisible(showSide);
+
+    const int n = itemCount;
+    for (int i = 0; i < n; ++i) {
+        const Point icon = iconPosition(itemAlignMode, i, n);
+        const std::string caption = itemCommand[i].substr(0, itemCommand[i].find('|'));
+        if (caption.empty() || caption == "-") {
+            eImage[i]->hide();
+            eLabel[i]->hide();
+            continue;
+        }
+        const ItemFields fields = splitItemFields(itemCommand[i]);
+        setCaption(eLabel[i], scriptText(fields[0]));
+        setCaption(eInfoLabel[i], scriptText("  " + fields[1]));
+        itemStatusText[i] = fields[2];
+        itemCommand[i] = fields[3];
+        itemPreviewFile[i] = fields[5];
+
+        const auto picture = loadPicture(applyFileRule(toUpperAscii(fields[4]), tempFolder));
+        eImage[i]->setPixmap(picture.value_or(QPixmap()));
+        if (picture && !picture->isNull()) eImage[i]->resize(picture->size());
+
+        eImage[i]->move(icon.x, icon.y);
+        const Point captionAt = captionPosition(icon);
+        eLabel[i]->move(captionAt.x, captionAt.y);
+        const Point infoAt = infoLabelPosition(icon);
+        eInfoLabel[i]->move(infoAt.x, infoAt.y);
+        eImage[i]->setVisible(picture.has_value());
+        eLabel[i]->show();
+
+        const bool enabled = !itemCommand[i].empty();
+        eLabel[i]->setEnabled(enabled);
+        eImage[i]->setEnabled(enabled);
+    }
+    for (int i = n; i < kItemSlots; ++i) {
+        eImage[i]->hide();
+        eLabel[i]->hide();
+    }
+}
+
+void frmMain::finishPage() {
+    bandColor_ = toQColor(infoBackColor);
+    update();
+    const Point about = aboutLabelPosition(itemAlignMode, eLabel[kAboutLabel]->height());
+    eLabel[kAboutLabel]->move(about.x, about.y);
+    const Point preview = previewPosition(itemAlignMode);
+    eImage[kPreview]->move(preview.x, preview.y);
+}
+
+QImage frmMain::renderBackground() const {
+    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), backColor_);
+    if (!backPicture_.isNull()) p.drawPixmap(0, 0, backPicture_);
+    if (bandColor_)
+        for (const BandPiece& piece : statusBandPieces())
+            p.fillRect(QRect(QPoint(piece.fromX, piece.firstRow), QPoint(kBandRightX, piece.lastRow)), *bandColor_);
+    return image;
+}
+
+void frmMain::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, renderBackground());
+}
+
+// --- Hover and clicks -------------------------------------------------------
+
+void frmMain::HoverItem(int index) {
+    if (index == hoverIndex || index >= kItemSlots || index < 0) return;
+    if (hoverIndex != kNoItem) eInfoLabel[hoverIndex]->hide();
+    eInfoLabel[index]->show();
+    const std::string& preview = itemPreviewFile[index];
+    if (!preview.empty())
+        if (auto picture = loadPicture(applyFileRule(preview, tempFolder))) eImage[kPreview]->setPixmap(*picture);
+    const std::string& status = itemStatusText[index];
+    if (status == "-") setCaption(eLabel[kStatusLine], QString());
+    else if (!status.empty()) setCaption(eLabel[kStatusLine], scriptText("\r" + status));
+    hoverIndex = index;
+}
+
+void frmMain::ClearHover() {
+    eInfoLabel[hoverIndex]->hide();
+    eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
+    setCaption(eLabel[kStatusLine], scriptText(versionText));
+    hoverIndex = kNoItem;
+}
+
+void frmMain::RunItem(int index) {
+    if (hoverIndex != kNoItem) ClearHover();
+    if (index >= kItemSlots || index < 0) return;
+    const SplitCommand command = splitCommand(itemCommand[index]);
+    if (command.verb == "MENU") {
+        LoadMenu(command.argument);
+    } else if (command.verb == "QUIT") {
+        close();
+    } else if (command.verb == "RUN") {
+        if (services_.processes) services_.processes->start(splitCommandLine(command.argument));
+    } else if (command.verb == "INF") {
+        std::error_code ec;
+        const std::string file =
+            shortPathName(absoluteInfName(command.argument, std::filesystem::current_path(ec).string()));
+        if (file.empty() || !services_.processes) return;
+        services_.processes->start(expandInstallCommand(splitCommandLine(infInstallCommand), file));
+    }
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent*) {
+    if (hoverIndex != kNoItem) ClearHover();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const bool move = event->type() == QEvent::MouseMove;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (!move && !release) return QWidget::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (release) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint())) return true;
+    }
+    for (int i = 0; i < 33; ++i) {
+        if (watched == eLabel[i]) {
+            if (move) HoverItem(i);
+            else if (i < kItemSlots) RunItem(i);
+            return true;
+        }
+        if (watched == eImage[i]) {
+            if (move) HoverItem(i);
+            else RunItem(i);
+            return true;
+        }
+        if (i < kItemSlots && watched == eInfoLabel[i]) {
+            if (release) RunItem(i);
+            return true;  // info labels have no hover of their own
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv::menu

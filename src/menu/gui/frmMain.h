@@ -1,0 +1,113 @@
+#pragma once
+// The menu window: its state record, its controls, the start-up that finds
+// and unpacks the menu, the page loader, hover and item actions.
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "menu/MenuScript.h"
+#include "menu/StartupNames.h"
+#include "package/PackageLocator.h"
+#include "music/MusicControl.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ProcessStarter.h"
+
+class QLabel;
+class QPushButton;
+
+namespace qv::menu {
+
+class frmInit;
+
+// What the window needs from the system around it.
+struct MenuServices {
+    music::MusicControl* music = nullptr;
+    ProcessStarter* processes = nullptr;
+    MessageBoxService* messages = nullptr;
+    std::string programFile;             // the running program, absolute
+    std::filesystem::path registryFile;  // file classes, for the INF install command
+    std::string tempPath;                // the system's temporary folder, ending in "/"
+    std::function<LocalTime()> clock;
+};
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kItemSlots = 31;
+    static constexpr int kNoItem = 255;
+    static constexpr int kAboutLabel = 31, kStatusLine = 32;
+    static constexpr int kPreview = 31, kNoPreviewStore = 32;
+
+    explicit frmMain(MenuServices services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up. False when it failed: a box was shown, the clean-up ran, and
+    // the window must not be shown.
+    bool Load();
+    // Music shut-down and removal of the temporary folder; false when the
+    // music player refused, so the window stays open.
+    bool Unload();
+
+    bool LoadMenu(const std::string& menuName);
+    void HoverItem(int index);
+    void ClearHover();
+    void RunItem(int index);
+
+    // Window state record.
+    int itemCount = 0;
+    std::array<std::string, kItemSlots> itemCommand;
+    std::array<std::string, kItemSlots> itemStatusText;
+    std::array<std::string, kItemSlots> itemPreviewFile;
+    int hoverIndex = 0;
+    std::string versionText;
+    int itemAlignMode = 0;
+    std::string scriptPath;
+    std::string infInstallCommand;
+    bool noPreviewSet = false;
+    std::string tempFolder;
+    int32_t infoBackColor = 0;
+
+    // Controls: items 0 to 30, then the fixed elements 31 and 32.
+    std::array<QLabel*, 33> eLabel{};
+    std::array<QLabel*, 33> eImage{};
+    std::array<QLabel*, kItemSlots> eInfoLabel{};
+    QPushButton* eButton = nullptr;
+
+    // The persistent background: colour, picture and the status band.
+    QColor backColor() const { return backColor_; }
+    const QPixmap& backPicture() const { return backPicture_; }
+    QImage renderBackground() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Source { Extracted, None, Failed };
+    Source openAppendedPackage(const std::string& basePath);
+    Source openCompanionPackage(const std::string& basePath);
+    Source extractFrom(std::FILE* file, const package::PackageLocation& location);
+    void fail(std::string_view text);
+
+    void applyKeyLine(const KeyLine& line, std::optional<std::string>& music);
+    void layoutItems();
+    void finishPage();
+    void setTextColor(QLabel* label, int32_t color);
+
+    MenuServices services_;
+    QColor backColor_{Qt::white};
+    QPixmap backPicture_;
+    std::optional<QColor> bandColor_;
+    std::unique_ptr<frmInit> progress_;
+};
+
+}  // namespace qv::menu

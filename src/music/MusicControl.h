@@ -1,0 +1,19 @@
+#pragma once
+// What the menu window asks of the music player.
+#include <string>
+
+namespace qv::music {
+
+class MusicControl {
+public:
+    virtual ~MusicControl() = default;
+    // Starts the sound system; timerId identifies the player's one-second timer.
+    virtual void InitMusic(int timerId) = 0;
+    // False while a music operation is in progress: the window stays open.
+    virtual bool CloseMusic() = 0;
+    // Asks for file to be started at the next tick.
+    virtual void SetNextMusic(const std::string& file, bool changeNow) = 0;
+    virtual void SetCrossFade(bool on) = 0;
+};
+
+}  // namespace qv::music

@@ -1,0 +1,36 @@
+#pragma once
+// Starting programs: a command line is split as the system the menus were
+// written for splits one (blanks separate, double quotes group), and the
+// program is started directly and detached, never through a shell.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+std::vector<std::string> splitCommandLine(std::string_view commandLine);
+
+// A program with a folder part, or present in the current folder, is resolved
+// by the case-blind rule; any other is looked up on PATH (the exact name
+// first, then without regard to case, folder by folder).
+std::optional<std::filesystem::path> resolveProgram(std::string_view program, std::string_view searchPath);
+
+class ProcessStarter {
+public:
+    virtual ~ProcessStarter() = default;
+    // arguments[0] is the program. False when it could not be started.
+    virtual bool start(const std::vector<std::string>& arguments) = 0;
+};
+
+class DetachedProcessStarter : public ProcessStarter {
+public:
+    bool start(const std::vector<std::string>& arguments) override;
+};
+
+// The absolute path of an existing file (matched by the case-blind rule), or
+// empty when there is none.
+std::string shortPathName(std::string_view absolutePath);
+
+}  // namespace qv
