@@ -6,8 +6,7 @@
 
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
-#include "package/PackageWriter.h"
-#include "support/StoredPackage.h"
+#include "support/CompressedPackage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -15,6 +14,7 @@ namespace {
 using namespace qv::package;
 using qv::test::Bytes;
 using qv::test::NamedContent;
+using qv::test::compressedPackage;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -26,23 +26,6 @@ FilePtr fileWith(const Bytes& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     std::fflush(f.get());
     return f;
-}
-
-// A companion or appended package in the compressed layout, as the creator writes it.
-Bytes compressedPackage(const std::vector<NamedContent>& entries, const Bytes& executable = {}) {
-    FilePtr f(std::tmpfile());
-    std::fwrite(executable.data(), 1, executable.size(), f.get());
-    PackageWriter writer(f.get(), static_cast<uint32_t>(executable.size()), entries.size());
-    writer.writePlaceholder();
-    for (const auto& [name, content] : entries) writer.writeEntry(name, content);
-    writer.writeTrailerSignature();
-    if (!executable.empty()) writer.writeTrailerOffset();
-    writer.writeHeaderAndToc();
-    std::fseek(f.get(), 0, SEEK_END);
-    Bytes out(static_cast<size_t>(std::ftell(f.get())));
-    std::fseek(f.get(), 0, SEEK_SET);
-    EXPECT_EQ(std::fread(out.data(), 1, out.size(), f.get()), out.size());
-    return out;
 }
 
 struct ReadOutcome {

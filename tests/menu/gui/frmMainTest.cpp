@@ -1,0 +1,415 @@
+// The menu window: start-up paths, page building, the status band, hover, clicks and closing.
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "menu/gui/frmMain.h"
+#include "support/CompressedPackage.h"
+#include "support/MenuFakes.h"
+#include "support/StoredPackage.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using qv::menu::frmMain;
+using qv::test::Bytes;
+using qv::test::compressedPackage;
+
+namespace {
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes png(QColor color, int w = 32, int h = 32) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+const char* kPageScript =
+    "[Default]\r\n"
+    "ITEMCOLOR=white\r\n"
+    "NOPREVIEW=none.png\r\n"
+    "[Quvaro]\r\n"
+    "TITLE=Demo disc\r\n"
+    "ITEMALIGNMODE=1\r\n"
+    "ITEM=Install|Copies files|Installing now|RUN setup.sh /q|icon.png|prev.png\r\n"
+    "ITEM=Greyed|no command|Nothing||icon.png|\r\n"
+    "ITEM=-\r\n"
+    "ITEM=Tools|||MENU Tools|missing.png|#/nowhere.png\r\n"
+    "ITEM=Quiet|info|-|QUIT||\r\n"
+    "MUSIC=loop.wav\r\n"
+    "CROSSFADE= 1\r\n"
+    "[Tools]\r\n"
+    "INFOBACKCOLOR=red\r\n"
+    "ITEMALIGNMODE=7\r\n"
+    "ITEM=Back|||menu quvaro|icon.png|\r\n"
+    "ITEM=Driver|||INF drivers\\setup.inf||\r\n";
+
+}  // namespace
+
+class frmMainTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<qv::test::TempDir> dir;
+    qv::test::FakeMusic music;
+    qv::test::FakeProcessStarter processes;
+    qv::test::FakeMessageBox messages;
+    std::string tempPath;
+
+    std::unique_ptr<frmMain> makeWindow(const std::string& programName = "quvaro") {
+        qv::menu::MenuServices services;
+        services.music = &music;
+        services.processes = &processes;
+        services.messages = &messages;
+        services.programFile = (dir->path() / "cd" / programName).string();
+        services.registryFile = dir->path() / "classes.ini";
+        services.tempPath = tempPath;
+        services.clock = [] { return qv::menu::LocalTime{2024, 3, 1, 0}; };
+        return std::make_unique<frmMain>(services);
+    }
+    std::vector<std::string> tempFolders() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tempPath)) names.push_back(e.path().filename().string());
+        return names;
+    }
+    void writePageFiles(const std::string& prefix = "cd/") {
+        dir->write(prefix + "icon.png", png(Qt::green));
+        dir->write(prefix + "prev.png", png(Qt::blue, 240, 180));
+        dir->write(prefix + "none.png", png(Qt::gray, 240, 180));
+    }
+    static void moveOver(QWidget* widget) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    static void clickOn(QWidget* widget) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+    std::unique_ptr<frmMain> loadedPage() {
+        writePageFiles();
+        dir->write("cd/quvaro.def", std::string(kPageScript));
+        auto window = makeWindow();
+        fs::current_path(dir->path() / "cd");
+        if (!window->Load()) return nullptr;
+        return window;
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<qv::test::TempDir>();
+        tempPath = (dir->path() / "tmp").string() + "/";
+        fs::create_directories(dir->path() / "tmp");
+        fs::create_directories(dir->path() / "cd");
+        music = {};
+        processes = {};
+        messages = {};
+    }
+    void cleanup() {
+        fs::current_path("/");
+        dir.reset();
+    }
+
+    void startupPaths_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("appended") << "appended" << "" << true;
+        QTest::newRow("companion") << "companion" << "" << true;
+        QTest::newRow("stored companion") << "stored" << "" << true;
+        QTest::newRow("plain script") << "plain" << "" << false;
+        QTest::newRow("nothing") << "none" << "No package found" << false;
+        QTest::newRow("companion without trailer") << "notrailer" << "Package is damaged" << false;
+        QTest::newRow("tiny companion") << "tiny" << "Package is damaged" << false;
+        QTest::newRow("appended offset wrong") << "badoffset" << "Package is damaged" << false;
+        QTest::newRow("entry climbs out") << "unsafe" << "Error extracting package" << false;
+        QTest::newRow("shorter than its TOC") << "short" << "Error extracting package" << false;
+        QTest::newRow("no entries") << "empty" << "Error loading menu" << false;
+        QTest::newRow("no main section") << "nomain" << "Error loading menu" << false;
+        QTest::newRow("temp path too short") << "shorttemp" << "Error detecting temp file path" << false;
+    }
+    void startupPaths() {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        QFETCH(bool, packaged);
+        const Bytes script = bytesOf("[Quvaro]\r\nITEM=One|||QUIT|ICON.PNG|\r\n");
+        const Bytes program = qv::test::noiseBytes(5000, 7);
+        const std::vector<qv::test::NamedContent> entries{{"MENU.DEF", script}, {"ICON.PNG", png(Qt::red)}};
+        std::string programName = "quvaro";
+        if (kind == "appended" || kind == "unsafe" || kind == "badoffset") {
+            programName = "DEMO.EXE";
+            Bytes file = kind == "unsafe" ? qv::test::asAppended(program, qv::test::storedBody({{"../OUT.DEF", script}}))
+                                          : compressedPackage(entries, program);
+            if (kind == "badoffset") file.back() ^= 1;
+            dir->write("cd/DEMO.EXE", file);
+        } else {
+            dir->write("cd/quvaro", program);
+        }
+        if (kind == "companion") dir->write("cd/QUVARO.QVZ", compressedPackage(entries));
+        if (kind == "stored") dir->write("cd/Quvaro.qvz", qv::test::asCompanion(qv::test::storedBody(entries)));
+        if (kind == "plain" || kind == "notrailer" || kind == "tiny") dir->write("cd/QUVARO.DEF", script);
+        if (kind == "notrailer") dir->write("cd/quvaro.qvz", bytesOf("qvZ not a package"));
+        if (kind == "tiny") dir->write("cd/quvaro.qvz", bytesOf("qv"));
+        if (kind == "empty") dir->write("cd/quvaro.qvz", qv::test::asCompanion(qv::test::storedBody({})));
+        if (kind == "nomain") dir->write("cd/quvaro.def", bytesOf("[Default]\r\nTITLE=x\r\n"));
+        if (kind == "short") {
+            Bytes file = compressedPackage(entries);
+            file.erase(file.begin() + 30, file.begin() + 40);
+            dir->write("cd/quvaro.qvz", file);
+        }
+        if (kind == "shorttemp") {
+            dir->write("cd/quvaro.qvz", compressedPackage(entries));
+            tempPath = "/t/";
+        }
+
+        auto window = makeWindow(programName);
+        const bool loaded = window->Load();
+        QCOMPARE(loaded, box.isEmpty());
+        if (box.isEmpty()) {
+            QVERIFY(messages.boxes.empty());
+            QCOMPARE(window->tempFolder.empty(), !packaged);
+            if (packaged) {
+                QCOMPARE(QString::fromStdString(window->tempFolder), QString::fromStdString(tempPath) + "1F69FE0.QVI/");
+                QCOMPARE(QString::fromStdString(window->scriptPath), QString::fromStdString(window->tempFolder) + "MENU.DEF");
+                QVERIFY(window->eImage[0]->isVisible() || !window->eImage[0]->pixmap().isNull());
+            }
+            QCOMPARE(window->itemCount, 1);
+            QCOMPARE(music.initCalls, std::vector<int>{0});
+            window->close();
+        } else {
+            QCOMPARE(messages.boxes.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(messages.boxes[0].first), QString("Quvaro: Error..."));
+            QCOMPARE(QString::fromStdString(messages.boxes[0].second), box);
+        }
+        if (tempPath != "/t/") QVERIFY(tempFolders().empty());  // the clean-up ran
+        QVERIFY(!fs::exists(dir->path() / "OUT.DEF"));
+    }
+
+    void startupTextsAndState() {
+        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n"));
+        auto window = makeWindow();
+        QVERIFY(window->Load());
+        QCOMPARE(window->windowTitle(), QString("Quvaro - Software installer & autorun menu"));
+        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(window->infoBackColor, 0xC0C0C0);
+        QVERIFY(window->eLabel[32]->text().startsWith("Quvaro 1.00 [beta 1], "));
+        QCOMPARE(window->eLabel[32]->text().count('\n'), 1);
+        QCOMPARE(window->eLabel[31]->text().count('\n'), 1);
+        QCOMPARE(window->size(), QSize(599, 399));
+        QCOMPARE(window->eButton->geometry(), QRect(-20, -20, 9, 13));
+        QCOMPARE(window->eImage[31]->geometry(), QRect(353, 177, 240, 180));
+        QCOMPARE(window->eLabel[32]->geometry(), QRect(328, 368, 265, 28));
+    }
+
+    void pageLayoutAndKeys() {
+        auto window = loadedPage();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QString("Demo disc"));
+        QCOMPARE(window->itemCount, 5);
+        QCOMPARE(window->itemAlignMode, 1);
+        // Mode 1 with five items.
+        QCOMPARE(window->eImage[0]->pos(), QPoint(15, 290));
+        QCOMPARE(window->eLabel[0]->pos(), QPoint(51, 295));
+        QCOMPARE(window->eInfoLabel[0]->pos(), QPoint(67, 310));
+        QCOMPARE(window->eImage[0]->size(), QSize(32, 32));
+        QCOMPARE(window->eLabel[0]->text(), QString("Install"));
+        QCOMPARE(window->eInfoLabel[0]->text(), QString("  Copies files"));
+        QCOMPARE(QString::fromStdString(window->itemCommand[0]), QString("RUN setup.sh /q"));
+        QVERIFY(window->eLabel[0]->isVisibleTo(window.get()) && window->eLabel[0]->isEnabled());
+        QVERIFY(!window->eInfoLabel[0]->isVisibleTo(window.get()));
+        // No command: shown greyed.
+        QVERIFY(window->eLabel[1]->isVisibleTo(window.get()) && !window->eLabel[1]->isEnabled());
+        QVERIFY(!window->eImage[1]->isEnabled());
+        // Spacer.
+        QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()) && !window->eImage[2]->isVisibleTo(window.get()));
+        // A missing icon leaves the caption where it would be.
+        QVERIFY(!window->eImage[3]->isVisibleTo(window.get()));
+        QCOMPARE(window->eLabel[3]->pos(), QPoint(300 + 36, 325 + 5));
+        QVERIFY(!window->eLabel[5]->isVisibleTo(window.get()));
+        // Item colour on captions and info labels alike.
+        QCOMPARE(window->eLabel[4]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(window->eInfoLabel[30]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        // Side elements of mode 1; no-preview picture shown at rest.
+        QCOMPARE(window->eLabel[31]->pos(), QPoint(8, 8));
+        QCOMPARE(window->eImage[31]->pos(), QPoint(353, 7));
+        QVERIFY(window->noPreviewSet);
+        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+        // Music and cross-fade go to the player.
+        QCOMPARE(music.nextMusic.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(music.nextMusic[0].first), QString("loop.wav"));
+        QCOMPARE(music.crossFade, std::vector<bool>{true});
+    }
+
+    void modeLimitsHideOrShowSideElements() {
+        std::string script = "[Quvaro]\nITEMALIGNMODE=0\n";
+        for (int i = 0; i < 13; ++i) script += "ITEM=I" + std::to_string(i) + "|||QUIT||\n";
+        script += "[Wide]\nITEMALIGNMODE=8\n";
+        for (int i = 0; i < 13; ++i) script += "ITEM=W" + std::to_string(i) + "|||QUIT||\n";
+        script += "[Few]\nITEM=A|||QUIT||\nITEM=B|||QUIT||\n[Single]\nITEMALIGNMODE=0\nITEM=S|||QUIT||\n";
+        dir->write("cd/quvaro.def", bytesOf(script));
+        auto window = makeWindow();
+        QVERIFY(window->Load());
+        QCOMPARE(window->itemCount, 12);
+        QVERIFY(!window->eLabel[12]->isVisibleTo(window.get()));
+        QVERIFY(window->eLabel[31]->isVisibleTo(window.get()) && window->eImage[31]->isVisibleTo(window.get()));
+        QCOMPARE(window->eImage[0]->pos(), QPoint(34, 360));
+
+        QVERIFY(window->LoadMenu("wide"));
+        QCOMPARE(window->itemCount, 13);
+        QVERIFY(window->eLabel[12]->isVisibleTo(window.get()));
+        QCOMPARE(window->eLabel[12]->pos(), QPoint(15 + 36, 10 + 4 * 35 + 5));
+        QVERIFY(!window->eLabel[31]->isVisibleTo(window.get()) && !window->eImage[31]->isVisibleTo(window.get()));
+
+        QVERIFY(window->LoadMenu("Few"));  // keeps mode 8
+        QCOMPARE(window->eLabel[1]->pos(), QPoint(205 + 36, 15));
+        QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()));
+        QVERIFY(window->eLabel[31]->isVisibleTo(window.get()) && window->eImage[31]->isVisibleTo(window.get()));
+        const int aboutHeight = window->eLabel[31]->height();
+        QCOMPARE(window->eLabel[31]->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
+
+        QVERIFY(window->LoadMenu("Single"));
+        QCOMPARE(window->eLabel[0]->pos(), QPoint(18 + 36, 40 + 5));
+
+        QVERIFY(!window->LoadMenu("Missing"));
+        QVERIFY(!window->LoadMenu("  "));
+        QCOMPARE(window->itemCount, 1);
+    }
+
+    void statusBandIsDrawnInTheInfoColour() {
+        auto window = loadedPage();
+        QVERIFY(window);
+        QImage image = window->renderBackground();
+        const QColor grey(192, 192, 192);
+        QCOMPARE(image.pixelColor(325, 365), grey);
+        QCOMPARE(image.pixelColor(324, 365), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(305, 379), grey);
+        QCOMPARE(image.pixelColor(304, 379), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(300, 390), grey);
+        QCOMPARE(image.pixelColor(299, 399 - 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(598, 398), grey);
+        QCOMPARE(image.pixelColor(598, 364), QColor(Qt::white));
+
+        QVERIFY(window->LoadMenu("Tools"));  // INFOBACKCOLOR=red
+        image = window->renderBackground();
+        QCOMPARE(image.pixelColor(400, 380), QColor(128, 0, 0));
+        QCOMPARE(window->eLabel[32]->palette().color(QPalette::Window), QColor(128, 0, 0));
+        QCOMPARE(window->infoBackColor, 128);
+    }
+
+    void backgroundColourAndPicture() {
+        dir->write("cd/back.png", png(Qt::yellow, 100, 50));
+        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nBACKCOLOR=lblue\nBACKPICTURE=back.png\nINFOBACKCOLOR=nocolour\nITEM=A|||QUIT||\n"
+                                            "[Other]\nBACKCOLOR = red\nBACKPICTURE=missing.png\nITEM=B|||QUIT||\n"));
+        auto window = makeWindow();
+        fs::current_path(dir->path() / "cd");
+        QVERIFY(window->Load());
+        QImage image = window->renderBackground();
+        QCOMPARE(image.pixelColor(10, 10), QColor(Qt::yellow));
+        QCOMPARE(image.pixelColor(200, 200), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(400, 380), QColor(192, 192, 192));
+        QVERIFY(window->LoadMenu("other"));
+        image = window->renderBackground();
+        QCOMPARE(image.pixelColor(10, 10), QColor(0, 0, 255));  // picture gone, colour kept
+    }
+
+    void hoverShowsInfoPreviewAndStatus() {
+        auto window = loadedPage();
+        QVERIFY(window);
+        const QString resting = window->eLabel[32]->text();
+        moveOver(window->eLabel[0]);
+        QCOMPARE(window->hoverIndex, 0);
+        QVERIFY(window->eInfoLabel[0]->isVisibleTo(window.get()));
+        QCOMPARE(window->eLabel[32]->text(), QString("\nInstalling now"));
+        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+
+        moveOver(window->eInfoLabel[0]);  // info labels keep the hover
+        moveOver(window->eImage[31]);     // so does the preview box
+        QCOMPARE(window->hoverIndex, 0);
+
+        moveOver(window->eImage[3]);  // hidden icon: use the label
+        moveOver(window->eLabel[3]);  // preview path missing: picture stays, status empty: stays
+        QCOMPARE(window->hoverIndex, 3);
+        QVERIFY(!window->eInfoLabel[0]->isVisibleTo(window.get()));
+        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(window->eLabel[32]->text(), QString("\nInstalling now"));
+
+        moveOver(window->eLabel[4]);  // status "-" blanks the line
+        QCOMPARE(window->eLabel[32]->text(), QString());
+
+        moveOver(window.get());  // the background ends the hover
+        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(window->eLabel[32]->text(), resting);
+        QVERIFY(!window->eInfoLabel[4]->isVisibleTo(window.get()));
+        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+
+        window->HoverItem(31);
+        QCOMPARE(window->hoverIndex, 255);
+    }
+
+    void clicksRunTheItemsCommands() {
+        dir->write("classes.ini", bytesOf("[.INF]\n@=inffile\n[inffile\\Shell\\Install\\Command]\n@=/usr/bin/inst --quiet \"%1\"\n"));
+        dir->write("cd/Drivers/Setup.INF", bytesOf("x"));
+        auto window = loadedPage();
+        QVERIFY(window);
+
+        window->HoverItem(0);
+        clickOn(window->eLabel[0]);
+        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(processes.started.size(), size_t(1));
+        QCOMPARE(processes.started[0], (std::vector<std::string>{"SETUP.SH", "/Q"}));
+
+        window->HoverItem(0);
+        clickOn(window->eImage[31]);  // the preview box only ends the hover
+        QCOMPARE(window->hoverIndex, 255);
+        clickOn(window->eLabel[31]);
+        clickOn(window->eLabel[32]);
+        QCOMPARE(processes.started.size(), size_t(1));
+
+        clickOn(window->eInfoLabel[3]);  // MENU Tools through the info label
+        QCOMPARE(window->itemAlignMode, 7);
+        QCOMPARE(window->eLabel[0]->text(), QString("Back"));
+        QCOMPARE(window->eImage[0]->pos(), QPoint(15, 10));
+
+        clickOn(window->eLabel[1]);  // INF drivers\setup.inf
+        QCOMPARE(processes.started.size(), size_t(2));
+        QCOMPARE(processes.started[1], (std::vector<std::string>{"/usr/bin/inst", "--quiet",
+                                                                 (dir->path() / "cd/Drivers/Setup.INF").string()}));
+        fs::remove(dir->path() / "cd/Drivers/Setup.INF");
+        clickOn(window->eLabel[1]);  // the file is gone: nothing starts
+        QCOMPARE(processes.started.size(), size_t(2));
+
+        clickOn(window->eImage[0]);  // menu quvaro, by the icon
+        QCOMPARE(window->itemAlignMode, 1);
+        window->show();
+        clickOn(window->eLabel[4]);  // QUIT
+        QVERIFY(!window->isVisible());
+        QCOMPARE(music.closeCalls, 1);
+    }
+
+    void escapeClosesAndBusyMusicKeepsTheWindowOpen() {
+        dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n")}}));
+        auto window = makeWindow();
+        QVERIFY(window->Load());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        music.busy = true;
+        window->eButton->click();
+        QVERIFY(window->isVisible());
+        QVERIFY(!fs::exists(window->tempFolder));  // files are removed all the same
+        music.busy = false;
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(music.closeCalls, 2);
+        QVERIFY(tempFolders().empty());
+    }
+};
+
+QTEST_MAIN(frmMainTest)
+#include "frmMainTest.moc"

@@ -1,0 +1,88 @@
+// File-class registry lookups, program resolution, detached starts and absolute ("short") paths.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ClassesRegistry.h"
+#include "platform/ProcessStarter.h"
+#include "platform/TempPath.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::test::TempDir;
+
+fs::path makeProgram(const TempDir& dir, const std::string& name, const std::string& body) {
+    const fs::path file = dir.write(name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(file, fs::perms::owner_all);
+    return file;
+}
+
+TEST(ClassesRegistryTest, FollowsTheInfClassToItsInstallCommand) {
+    TempDir dir;
+    const auto ini = dir.write("classes.ini",
+                               "[.txt]\r\n@=txtfile\r\n[.inf]\r\n@=inffile\r\n"
+                               "[InfFile\\shell\\install\\command]\r\nother=1\r\n@=/usr/bin/inst \"%1\"\r\n");
+    EXPECT_EQ(qv::registryDefaultValue(ini, ".INF"), "inffile");
+    EXPECT_EQ(qv::infInstallCommand(ini), "/usr/bin/inst \"%1\"");
+    EXPECT_EQ(qv::registryDefaultValue(ini, "missing"), std::nullopt);
+    EXPECT_EQ(qv::infInstallCommand(dir.path() / "none.ini"), "");
+    EXPECT_EQ(qv::infInstallCommand(dir.write("half.ini", "[.INF]\n@=inffile\n")), "");
+    EXPECT_EQ(qv::infInstallCommand(dir.write("empty.ini", "[.INF]\n@=\n")), "");
+}
+
+TEST(ClassesRegistryTest, RegistryAndTempFolderFollowTheEnvironment) {
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(qv::classesRegistryFile(), fs::path("/cfg/quvaro/classes.ini"));
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(qv::classesRegistryFile(), fs::path("/home/u/.config/quvaro/classes.ini"));
+    setenv("TMPDIR", "/var/tmp", 1);
+    EXPECT_EQ(qv::systemTempPath(), "/var/tmp/");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(qv::systemTempPath(), "/tmp/");
+}
+
+TEST(ProcessStarterTest, ResolvesProgramsHereWithFoldersOrOnThePath) {
+    TempDir dir;
+    const auto local = makeProgram(dir, "setup.sh", "true");
+    const auto onPath = makeProgram(dir, "bin/tool", "true");
+    dir.write("notes.txt", "not a program");
+    qv::test::ScopedCurrentDir cd(dir.path());
+    const std::string path = (dir.path() / "bin").string();
+    EXPECT_EQ(qv::resolveProgram("SETUP.SH", path), fs::path("setup.sh"));
+    EXPECT_EQ(qv::resolveProgram("BIN\\TOOL", ""), fs::path("bin/tool"));
+    EXPECT_EQ(qv::resolveProgram("TOOL", "/nonexistent:" + path), onPath);
+    EXPECT_EQ(qv::resolveProgram("NOTES.TXT", path), std::nullopt);
+    EXPECT_EQ(qv::resolveProgram("MISSING", path), std::nullopt);
+    EXPECT_EQ(qv::resolveProgram("", path), std::nullopt);
+}
+
+TEST(ProcessStarterTest, StartsDetachedWithoutAShell) {
+    TempDir dir;
+    const auto marker = dir.path() / "marker";
+    makeProgram(dir, "write.sh", "printf '%s|' \"$@\" > \"" + marker.string() + "\"");
+    qv::test::ScopedCurrentDir cd(dir.path());
+    qv::DetachedProcessStarter starter;
+    EXPECT_TRUE(starter.start({"WRITE.SH", "A B", "$(touch pwned)", ";"}));
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto written = qv::test::readFile(marker);
+    EXPECT_EQ(std::string(written.begin(), written.end()), "A B|$(touch pwned)|;|");
+    EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
+    EXPECT_FALSE(starter.start({"NO-SUCH-PROGRAM"}));
+    EXPECT_FALSE(starter.start({}));
+}
+
+TEST(ProcessStarterTest, ShortPathIsTheAbsolutePathOfAnExistingFile) {
+    TempDir dir;
+    dir.write("Drivers/Setup.inf", "x");
+    EXPECT_EQ(qv::shortPathName((dir.path() / "DRIVERS/SETUP.INF").string()), (dir.path() / "Drivers/Setup.inf").string());
+    EXPECT_EQ(qv::shortPathName((dir.path() / "DRIVERS/MISSING.INF").string()), "");
+    EXPECT_EQ(qv::shortPathName((dir.path() / "DRIVERS").string()), "");
+}
+
+}  // namespace
