@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Real-window check under Xvfb: packs the demo menu into a self-running menu
+with qvzpack, starts it, looks at the window, hovers an item, clicks a MENU
+item, closes with Esc, and checks that the temporary folder is gone. A second
+start is ended with SIGTERM and must clean up as well."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN = os.path.abspath(sys.argv[1])
+DEMO = os.path.abspath(sys.argv[2])
+RESULTS = []
+
+
+def check(name, ok, detail=""):
+    RESULTS.append(ok)
+    print("%-55s %s %s" % (name, "ok" if ok else "FAILED", detail))
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+def screenshot(env, path):
+    subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", path], env=env, check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
+    parts = data.split(maxsplit=4)
+    width, height = int(parts[1]), int(parts[2])
+    pixels = parts[4]
+    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+
+def window_id(env, title, timeout=15):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", title], env=env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.2)
+    return None
+
+
+def window_origin(env, wid):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
+                         text=True).stdout
+    values = dict(line.split("=") for line in out.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def close_to(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def main():
+    xvfb, display = start_xvfb()
+    work = tempfile.mkdtemp(prefix="qv-e2e-")
+    try:
+        disc = os.path.join(work, "disc")
+        shutil.copytree(DEMO, disc)
+        tmp = os.path.join(work, "tmp")
+        os.mkdir(tmp)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        packed = subprocess.run([os.path.join(BIN, "qvzpack"), "demo.def", "/S"], cwd=disc, env=env,
+                                capture_output=True, text=True)
+        check("qvzpack /S packs the demo", packed.returncode == 0 and os.path.exists(os.path.join(disc, "DEMO.EXE")),
+              packed.stdout.strip().splitlines()[-1] if packed.stdout else "")
+
+        env.update(DISPLAY=display, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_RUNTIME_DIR=work)
+        menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
+        wid = window_id(env, "Quvaro demo disc")
+        check("the menu window opens", wid is not None)
+        if wid is None:
+            menu.kill()
+            return
+        time.sleep(1.0)
+        ox, oy = window_origin(env, wid)
+        check("the menu unpacked into one temporary folder", len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
+        at = screenshot(env, os.path.join(work, "page.ppm"))
+        check("status band in light grey", close_to(at(ox + 590, oy + 395), (192, 192, 192), 2), str(at(ox + 590, oy + 395)))
+        check("background picture drawn", not close_to(at(ox + 300, oy + 200), (0, 0, 128), 5), str(at(ox + 300, oy + 200)))
+        rest = at(ox + 353 + 120, oy + 177 + 90)
+        check("preview shows the no-preview picture", close_to(rest, (185, 185, 205), 20), str(rest))
+        status_before = [at(ox + x, oy + y) for x in range(330, 590, 3) for y in range(370, 395, 2)]
+
+        # Item 0 of mode 4 with four items: icon at (15, 20), caption 36 right and 5 down.
+        subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 30)], env=env, check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "mousemove", str(ox + 62), str(oy + 31)], env=env, check=True)
+        time.sleep(0.8)
+        at = screenshot(env, os.path.join(work, "hover.ppm"))
+        hovered = at(ox + 353 + 120, oy + 177 + 20)
+        check("hover shows the item's preview", close_to(hovered, (30, 110, 60), 45), str(hovered))
+        status_after = [at(ox + x, oy + y) for x in range(330, 590, 3) for y in range(370, 395, 2)]
+        check("hover changes the status text", status_before != status_after)
+
+        # Quit's red ring sits at (15, 360) on the first page and at (300, 45) on the Tools page.
+        ring_first, ring_tools = (ox + 15 + 3, oy + 360 + 15), (ox + 300 + 3, oy + 45 + 15)
+        check("first page: ring at the bottom left", close_to(at(*ring_first), (230, 80, 80), 60), str(at(*ring_first)))
+        # Item 1 "Tools": icon at (15, 133).
+        subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 140), "click", "1"], env=env, check=True)
+        time.sleep(1.0)
+        at = screenshot(env, os.path.join(work, "tools.ppm"))
+        check("a MENU click opens the Tools page", close_to(at(*ring_tools), (230, 80, 80), 60)
+              and not close_to(at(*ring_first), (230, 80, 80), 60), "%s %s" % (at(*ring_tools), at(*ring_first)))
+
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
+        subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+        try:
+            menu.wait(timeout=10)
+            check("Esc closes the menu", True)
+        except subprocess.TimeoutExpired:
+            check("Esc closes the menu", False)
+            menu.kill()
+        check("the temporary folder is gone after Esc", os.listdir(tmp) == [], str(os.listdir(tmp)))
+
+        menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
+        wid = window_id(env, "Quvaro demo disc")
+        check("the menu opens again", wid is not None and len(os.listdir(tmp)) == 1)
+        menu.send_signal(signal.SIGTERM)
+        try:
+            menu.wait(timeout=10)
+            check("SIGTERM ends the menu", True)
+        except subprocess.TimeoutExpired:
+            check("SIGTERM ends the menu", False)
+            menu.kill()
+        check("the temporary folder is gone after SIGTERM", os.listdir(tmp) == [], str(os.listdir(tmp)))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
+    failed = RESULTS.count(False)
+    print("%d passed, %d failed" % (len(RESULTS) - failed, failed))
+    sys.exit(1 if failed or not RESULTS else 0)
