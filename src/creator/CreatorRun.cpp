@@ -57,6 +57,11 @@ std::string errorLine(ErrorNumber number) {
 
 }  // namespace
 
+int64_t compressionPercent(size_t compressedSize, size_t originalSize) {
+    if (originalSize == 0) return 0;
+    return roundHalfEven(static_cast<double>(compressedSize) * 100.0 / static_cast<double>(originalSize));
+}
+
 int RunResult::exitStatus() const {
     if (outcome != Outcome::Created) return 2;
     return filesLeftOut ? 1 : 0;
@@ -167,9 +172,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
             case package::WriteStatus::SizeTooLarge:
             case package::WriteStatus::CompressFailed: return fail(result, kErrorUsingZlib);
         }
-        const int64_t percent =
-            content.empty() ? 0 : roundHalfEven(static_cast<double>(written.compressedSize) * 100.0 /
-                                                static_cast<double>(content.size()));
+        const int64_t percent = compressionPercent(written.compressedSize, content.size());
         file.reset();
         sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
         if (!sink_.letEventsThrough()) return aborted();

@@ -2,6 +2,7 @@
 // One run of the package creator, from the raw command line to the finished
 // package: usage and name checks, the optional copy of the menu program, the
 // scan of the script and the writing of the package.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct RunResult {
     // left out, 2 usage, refused name, failure or abort.
     int exitStatus() const;
 };
+
+// Compressed size as a percentage of the original, nearest whole number with
+// halves to even; 0 for an empty file.
+int64_t compressionPercent(size_t compressedSize, size_t originalSize);
 
 class CreatorRun {
 public:

@@ -69,6 +69,15 @@ protected:
     RecordingSink sink;
 };
 
+TEST(CompressionPercentTest, RoundsHalvesToEven) {
+    using qv::creator::compressionPercent;
+    EXPECT_EQ(compressionPercent(525, 1000), 52);
+    EXPECT_EQ(compressionPercent(535, 1000), 54);
+    EXPECT_EQ(compressionPercent(1010, 1000), 101);
+    EXPECT_EQ(compressionPercent(8, 0), 0);
+    EXPECT_EQ(compressionPercent(1, 3), 33);
+}
+
 TEST_F(CreatorRunTest, UsageAndRefusedNamesCreateNothing) {
     const std::string usage = "Usage: qvZPack <scriptfile> [<packagefile>] [/S]";
     struct Case {

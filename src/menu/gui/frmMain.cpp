@@ -176,7 +176,7 @@ frmMain::Source frmMain::openAppendedPackage(const std::string&) {
         fail(kText144Damaged);
         return Source::Failed;
     }
-    return extractFrom(file.get(), found.location);
+    return ExtractPackage(file.get(), found.location);
 }
 
 frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
@@ -188,10 +188,10 @@ frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
         fail(kText144Damaged);
         return Source::Failed;
     }
-    return extractFrom(file.get(), found.location);
+    return ExtractPackage(file.get(), found.location);
 }
 
-frmMain::Source frmMain::extractFrom(std::FILE* file, const package::PackageLocation& location) {
+frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageLocation& location) {
     PackageExtractor::Progress progress;
     progress.open = [this] {
         progress_ = std::make_unique<frmInit>();

@@ -95,7 +95,7 @@ private:
     enum class Source { Extracted, None, Failed };
     Source openAppendedPackage(const std::string& basePath);
     Source openCompanionPackage(const std::string& basePath);
-    Source extractFrom(std::FILE* file, const package::PackageLocation& location);
+    Source ExtractPackage(std::FILE* file, const package::PackageLocation& location);
     void fail(std::string_view text);
 
     void applyKeyLine(const KeyLine& line, std::optional<std::string>& music);
