@@ -14,16 +14,14 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/RoundHalfEven.h"
+#include "platform/FileHandle.h"
 
 namespace fs = std::filesystem;
 
 namespace qv::creator {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = qv::FileHandle;
 
 // Opens an existing regular file for reading; size receives its length.
 FilePtr openRegular(const fs::path& path, uint64_t& size) {

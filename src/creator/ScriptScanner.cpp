@@ -8,6 +8,7 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/LineReader.h"
+#include "platform/FileHandle.h"
 
 namespace qv::creator {
 namespace {
@@ -25,9 +26,6 @@ std::vector<std::string> splitFields(const std::string& value) {
 
 bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -57,7 +55,7 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     if (storedNames_.count(storedName) > 0) return true;
 
     const auto resolved = resolveExisting(path);
-    std::unique_ptr<std::FILE, FileCloser> file(resolved ? std::fopen(resolved->c_str(), "rb") : nullptr);
+    qv::FileHandle file(resolved ? std::fopen(resolved->c_str(), "rb") : nullptr);
     struct stat info {};
     if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
         if (missingNames_.insert(path).second) {

@@ -5,13 +5,11 @@
 
 #include "platform/AsciiText.h"
 #include "platform/LineReader.h"
+#include "platform/FileHandle.h"
 
 namespace qv::menu {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -36,7 +34,7 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
         result.status = SectionRead::Status::BlankName;
         return result;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(scriptFile.c_str(), "rb"));
+    qv::FileHandle file(std::fopen(scriptFile.c_str(), "rb"));
     if (!file) {
         result.status = SectionRead::Status::OpenFailed;
         return result;

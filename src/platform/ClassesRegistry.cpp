@@ -6,12 +6,10 @@
 
 #include "platform/AsciiText.h"
 #include "platform/LineReader.h"
+#include "platform/FileHandle.h"
 
 namespace qv {
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 std::filesystem::path classesRegistryFile() {
@@ -27,7 +25,7 @@ std::filesystem::path classesRegistryFile() {
 }
 
 std::optional<std::string> registryDefaultValue(const std::filesystem::path& file, std::string_view keyPath) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
+    qv::FileHandle in(std::fopen(file.c_str(), "rb"));
     if (!in) return std::nullopt;
     LineReader reader(in.get());
     std::string line;

@@ -69,6 +69,16 @@ def close_to(colour, expected, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
+def ended(process, timeout=10):
+    """Whether the process exits in time; kills it otherwise."""
+    try:
+        process.wait(timeout=timeout)
+        return True
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return False
+
+
 def main():
     xvfb, display = start_xvfb()
     work = tempfile.mkdtemp(prefix="qv-e2e-")
@@ -124,24 +134,14 @@ def main():
 
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
         subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
-        try:
-            menu.wait(timeout=10)
-            check("Esc closes the menu", True)
-        except subprocess.TimeoutExpired:
-            check("Esc closes the menu", False)
-            menu.kill()
+        check("Esc closes the menu", ended(menu))
         check("the temporary folder is gone after Esc", os.listdir(tmp) == [], str(os.listdir(tmp)))
 
         menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
         wid = window_id(env, "Quvaro demo disc")
         check("the menu opens again", wid is not None and len(os.listdir(tmp)) == 1)
         menu.send_signal(signal.SIGTERM)
-        try:
-            menu.wait(timeout=10)
-            check("SIGTERM ends the menu", True)
-        except subprocess.TimeoutExpired:
-            check("SIGTERM ends the menu", False)
-            menu.kill()
+        check("SIGTERM ends the menu", ended(menu))
         check("the temporary folder is gone after SIGTERM", os.listdir(tmp) == [], str(os.listdir(tmp)))
     finally:
         xvfb.terminate()

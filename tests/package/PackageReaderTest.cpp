@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "support/CompressedPackage.h"
 #include "support/TempDir.h"
+#include "platform/FileHandle.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ using qv::test::Bytes;
 using qv::test::NamedContent;
 using qv::test::compressedPackage;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = qv::FileHandle;
 
 FilePtr fileWith(const Bytes& bytes) {
     FilePtr f(std::tmpfile());

@@ -8,6 +8,7 @@
 #include "package/EntryCompressor.h"
 #include "package/PackageWriter.h"
 #include "support/TempDir.h"
+#include "platform/FileHandle.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ using qv::package::PackageWriter;
 using qv::package::WriteStatus;
 using Bytes = std::vector<uint8_t>;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 Bytes contentsOf(std::FILE* f) {
     std::fflush(f);
@@ -37,7 +35,7 @@ Bytes zlibCompress(const Bytes& in) {
 }
 
 TEST(PackageWriterTest, CompanionPackageHasHeaderTocEntriesAndTrailer) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::tmpfile());
+    qv::FileHandle f(std::tmpfile());
     const Bytes script{'[', 'Q', ']'};
     const Bytes empty;
     PackageWriter writer(f.get(), 0, 2);
@@ -73,7 +71,7 @@ class TrailerOffsetTest : public testing::TestWithParam<OffsetCase> {};
 
 TEST_P(TrailerOffsetTest, AppendedTrailerRecordsTheHeaderLength) {
     const OffsetCase c = GetParam();
-    std::unique_ptr<std::FILE, FileCloser> f(std::tmpfile());
+    qv::FileHandle f(std::tmpfile());
     const Bytes executable = qv::test::noiseBytes(c.headerLength);
     std::fwrite(executable.data(), 1, executable.size(), f.get());
     PackageWriter writer(f.get(), c.headerLength, 0);
@@ -94,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, TrailerOffsetTest,
                                          OffsetCase{131071, {0x01, 0xFF, 0xFF}}, OffsetCase{1, {0, 0, 1}}));
 
 TEST(PackageWriterTest, RefusesWhatTheFieldsCannotHold) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::tmpfile());
+    qv::FileHandle f(std::tmpfile());
     PackageWriter writer(f.get(), 0, 1);
     EXPECT_EQ(writer.writeEntry(std::string(256, 'N'), Bytes{1}).status, WriteStatus::NameTooLong);
     EXPECT_EQ(writer.writeEntry("BIG", Bytes(0x1000000)).status, WriteStatus::SizeTooLarge);

@@ -23,6 +23,7 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/gui/ProgramIcon.h"
+#include "platform/FileHandle.h"
 
 namespace qv::menu {
 namespace {
@@ -75,9 +76,6 @@ QLabel* makeImage(QWidget* parent, QRect geometry) {
     return image;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -150,7 +148,7 @@ bool frmMain::Load() {
 
     if (tempFolder.empty()) {
         const auto script = resolveExisting(base + "def");
-        std::unique_ptr<std::FILE, FileCloser> file(script ? std::fopen(script->c_str(), "rb") : nullptr);
+        qv::FileHandle file(script ? std::fopen(script->c_str(), "rb") : nullptr);
         if (!file) {
             fail(kText141NoPackage);
             return false;
@@ -168,7 +166,7 @@ bool frmMain::Load() {
 }
 
 frmMain::Source frmMain::openAppendedPackage(const std::string&) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(services_.programFile.c_str(), "rb"));
+    qv::FileHandle file(std::fopen(services_.programFile.c_str(), "rb"));
     if (!file) return Source::None;
     const package::LocateResult found = package::locateAppended(file.get());
     if (found.status == package::LocateStatus::NotPresent) return Source::None;
@@ -181,7 +179,7 @@ frmMain::Source frmMain::openAppendedPackage(const std::string&) {
 
 frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
     const auto companion = resolveExisting(base + "qvz");
-    std::unique_ptr<std::FILE, FileCloser> file(companion ? std::fopen(companion->c_str(), "rb") : nullptr);
+    qv::FileHandle file(companion ? std::fopen(companion->c_str(), "rb") : nullptr);
     if (!file) return Source::None;
     const package::LocateResult found = package::locateCompanion(file.get());
     if (found.status != package::LocateStatus::Found) {
