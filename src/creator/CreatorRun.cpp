@@ -1,6 +1,5 @@
 #include "creator/CreatorRun.h"
 
-#include <sys/stat.h>
 
 #include <memory>
 #include <new>
@@ -23,18 +22,9 @@ namespace {
 
 using FilePtr = qv::FileHandle;
 
-// Opens an existing regular file for reading; size receives its length.
-FilePtr openRegular(const fs::path& path, uint64_t& size) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    struct stat info {};
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    size = static_cast<uint64_t>(info.st_size);
-    return file;
-}
-
 FilePtr openNamed(std::string_view scriptName, uint64_t& size) {
     const auto resolved = resolveExisting(scriptName);
-    return resolved ? openRegular(*resolved, size) : nullptr;
+    return resolved ? openRegularFile(*resolved, size) : nullptr;
 }
 
 enum class Slurp { Ok, ReadFailed, OutOfMemory };
@@ -122,7 +112,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
         sink_.setLabel(kLabelCopying);
         uint64_t size = 0;
         std::vector<uint8_t> program;
-        FilePtr menuProgram = openRegular(findMenuProgram(), size);
+        FilePtr menuProgram = openRegularFile(findMenuProgram(), size);
         if (!menuProgram || size > package::kMaxThreeByteValue ||
             readWhole(menuProgram.get(), size, program) != Slurp::Ok)
             return fail(result, kErrorOpeningMenuProgram);

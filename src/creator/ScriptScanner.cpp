@@ -1,7 +1,5 @@
 #include "creator/ScriptScanner.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "package/PackageFormat.h"
@@ -55,16 +53,16 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     if (storedNames_.count(storedName) > 0) return true;
 
     const auto resolved = resolveExisting(path);
-    qv::FileHandle file(resolved ? std::fopen(resolved->c_str(), "rb") : nullptr);
-    struct stat info {};
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    uint64_t size = 0;
+    const FileHandle file = resolved ? openRegularFile(*resolved, size) : nullptr;
+    if (!file) {
         if (missingNames_.insert(path).second) {
             sink_.log(std::string(kFileNotFoundPrefix) + path);
             result.anyMissing = true;
         }
         return true;
     }
-    if (static_cast<uint64_t>(info.st_size) >= kSizeLimit) {
+    if (size >= kSizeLimit) {
         sink_.log(std::string(kFileTooLargePrefix) + path);
         result.anyTooLarge = true;
         return true;
