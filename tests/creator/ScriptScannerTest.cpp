@@ -1,5 +1,6 @@
 // The creator's scan of a script: which keys name files, duplicates, missing and oversized files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -82,13 +83,14 @@ TEST_F(ScannerTest, MissingFilesAreReportedOnceOversizedOnesEveryTime) {
     const auto limit = dir.write("limit.bin", "");
     std::filesystem::resize_file(limit, ScriptScanner::kSizeLimit - 1);
     std::filesystem::create_directory(dir.path() / "folder.bmp");
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.wav").c_str(), 0600), 0);  // would block if opened
     const ScanResult r = scan(
         "MUSIC=gone.wav\nMUSIC=gone.wav\nMUSIC=GONE.WAV\n"
         "NOPREVIEW=big.bin\nNOPREVIEW=big.bin\nNOPREVIEW=big.bin\n"
-        "NOPREVIEW=folder.bmp\nTITLEICON=limit.bin\n");
+        "NOPREVIEW=folder.bmp\nTITLEICON=limit.bin\nMUSIC=pipe.wav\n");
     EXPECT_EQ(sink.lines, (Names{"File not found: GONE.WAV", "File to large (64k): BIG.BIN",
                                  "File to large (64k): BIG.BIN", "File to large (64k): BIG.BIN",
-                                 "File not found: FOLDER.BMP"}));
+                                 "File not found: FOLDER.BMP", "File not found: PIPE.WAV"}));
     EXPECT_EQ(stored(r), (Names{"MENU.DEF", "LIMIT.BIN"}));
     EXPECT_TRUE(r.anyMissing);
     EXPECT_TRUE(r.anyTooLarge);
