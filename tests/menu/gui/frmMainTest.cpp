@@ -124,6 +124,7 @@ private slots:
         QTest::newRow("appended") << "appended" << "" << true;
         QTest::newRow("companion") << "companion" << "" << true;
         QTest::newRow("stored companion") << "stored" << "" << true;
+        QTest::newRow("large companion, with progress window") << "large" << "" << true;
         QTest::newRow("plain script") << "plain" << "" << false;
         QTest::newRow("nothing") << "none" << "No package found" << false;
         QTest::newRow("companion without trailer") << "notrailer" << "Package is damaged" << false;
@@ -153,6 +154,11 @@ private slots:
             dir->write("cd/quvaro", program);
         }
         if (kind == "companion") dir->write("cd/QUVARO.QVZ", compressedPackage(entries));
+        if (kind == "large") {
+            auto large = entries;
+            large.emplace_back("BIG.BIN", qv::test::noiseBytes(1100000));
+            dir->write("cd/QUVARO.QVZ", compressedPackage(large));
+        }
         if (kind == "stored") dir->write("cd/Quvaro.qvz", qv::test::asCompanion(qv::test::storedBody(entries)));
         if (kind == "plain" || kind == "notrailer" || kind == "tiny") dir->write("cd/QUVARO.DEF", script);
         if (kind == "notrailer") dir->write("cd/quvaro.qvz", bytesOf("qvZ not a package"));
@@ -182,6 +188,7 @@ private slots:
             }
             QCOMPARE(window->itemCount, 1);
             QCOMPARE(music.initCalls, std::vector<int>{0});
+            QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no progress window left
             window->close();
         } else {
             QCOMPARE(messages.boxes.size(), size_t(1));
