@@ -140,7 +140,7 @@ bool frmMain::Load() {
 
     const std::string base = basePath(services_.programFile);
     scriptPath = base;
-    Source source = openAppendedPackage(base);
+    Source source = openAppendedPackage();
     if (source == Source::None) source = openCompanionPackage(base);
     if (source == Source::Failed) return false;
 
@@ -165,7 +165,7 @@ bool frmMain::Load() {
     return true;
 }
 
-frmMain::Source frmMain::openAppendedPackage(const std::string&) {
+frmMain::Source frmMain::openAppendedPackage() {
     qv::FileHandle file(std::fopen(services_.programFile.c_str(), "rb"));
     if (!file) return Source::None;
     const package::LocateResult found = package::locateAppended(file.get());

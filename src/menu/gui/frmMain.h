@@ -93,7 +93,7 @@ protected:
 
 private:
     enum class Source { Extracted, None, Failed };
-    Source openAppendedPackage(const std::string& basePath);
+    Source openAppendedPackage();
     Source openCompanionPackage(const std::string& basePath);
     Source ExtractPackage(std::FILE* file, const package::PackageLocation& location);
     void fail(std::string_view text);
