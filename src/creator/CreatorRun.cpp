@@ -1,6 +1,5 @@
 #include "creator/CreatorRun.h"
 
-
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,17 +11,15 @@
 #include "package/PackageWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
-#include "platform/RoundHalfEven.h"
 #include "platform/FileHandle.h"
+#include "platform/RoundHalfEven.h"
 
 namespace fs = std::filesystem;
 
 namespace qv::creator {
 namespace {
 
-using FilePtr = qv::FileHandle;
-
-FilePtr openNamed(std::string_view scriptName, uint64_t& size) {
+FileHandle openNamed(std::string_view scriptName, uint64_t& size) {
     const auto resolved = resolveExisting(scriptName);
     return resolved ? openRegularFile(*resolved, size) : nullptr;
 }
@@ -101,7 +98,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
     };
 
     uint64_t scriptSize = 0;
-    FilePtr script = openNamed(line.scriptFile, scriptSize);
+    FileHandle script = openNamed(line.scriptFile, scriptSize);
     if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
 
     OutputFile output;
@@ -112,7 +109,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
         sink_.setLabel(kLabelCopying);
         uint64_t size = 0;
         std::vector<uint8_t> program;
-        FilePtr menuProgram = openRegularFile(findMenuProgram(), size);
+        FileHandle menuProgram = openRegularFile(findMenuProgram(), size);
         if (!menuProgram || size > package::kMaxThreeByteValue ||
             readWhole(menuProgram.get(), size, program) != Slurp::Ok)
             return fail(result, kErrorOpeningMenuProgram);
@@ -140,7 +137,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
 
     for (const FileEntry& entry : scan.files) {
         uint64_t size = 0;
-        FilePtr file = openNamed(entry.sourcePath, size);
+        FileHandle file = openNamed(entry.sourcePath, size);
         if (!file) return fail(result, std::string(kErrorReadingFilePrefix) + entry.sourcePath);
         if (entry.storedName.size() > package::kMaxNameLength) return fail(result, errorLine(ErrorNumber::NameTooLong));
         if (size > package::kMaxThreeByteValue) return fail(result, errorLine(ErrorNumber::SizeOverflow));

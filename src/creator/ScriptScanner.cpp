@@ -5,8 +5,8 @@
 #include "package/PackageFormat.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
-#include "platform/LineReader.h"
 #include "platform/FileHandle.h"
+#include "platform/LineReader.h"
 
 namespace qv::creator {
 namespace {
@@ -23,7 +23,6 @@ std::vector<std::string> splitFields(const std::string& value) {
 }
 
 bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
-
 
 }  // namespace
 

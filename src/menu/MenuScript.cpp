@@ -10,7 +10,6 @@
 namespace qv::menu {
 namespace {
 
-
 }  // namespace
 
 std::string prepareLine(std::string_view raw) {

@@ -16,11 +16,10 @@ using namespace qv::package;
 using qv::test::Bytes;
 using qv::test::NamedContent;
 using qv::test::compressedPackage;
+using qv::FileHandle;
 
-using FilePtr = qv::FileHandle;
-
-FilePtr fileWith(const Bytes& bytes) {
-    FilePtr f(std::tmpfile());
+FileHandle fileWith(const Bytes& bytes) {
+    FileHandle f(std::tmpfile());
     std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     std::fflush(f.get());
     return f;
@@ -35,7 +34,7 @@ struct ReadOutcome {
 
 ReadOutcome readAll(const Bytes& bytes) {
     ReadOutcome out;
-    FilePtr f = fileWith(bytes);
+    FileHandle f = fileWith(bytes);
     const LocateResult located = locatePackage(f.get());
     out.locate = located.status;
     if (located.status != LocateStatus::Found) return out;
@@ -133,7 +132,7 @@ TEST(PackageReaderTest, LocatorTellsMissingFromDamaged) {
         {"appended, offset past the end", offsetPastEnd, LocateStatus::Damaged, LocateStatus::Damaged},
     };
     for (const Case& c : cases) {
-        FilePtr f = fileWith(c.file);
+        FileHandle f = fileWith(c.file);
         EXPECT_EQ(locateAppended(f.get()).status, c.appended) << c.what;
         EXPECT_EQ(locateCompanion(f.get()).status, c.companion) << c.what;
     }

@@ -16,7 +16,6 @@ using qv::package::PackageWriter;
 using qv::package::WriteStatus;
 using Bytes = std::vector<uint8_t>;
 
-
 Bytes contentsOf(std::FILE* f) {
     std::fflush(f);
     std::fseek(f, 0, SEEK_END);

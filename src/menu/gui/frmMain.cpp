@@ -76,7 +76,6 @@ QLabel* makeImage(QWidget* parent, QRect geometry) {
     return image;
 }
 
-
 }  // namespace
 
 frmMain::frmMain(MenuServices services, QWidget* parent)

@@ -184,7 +184,7 @@ private slots:
             if (packaged) {
                 QCOMPARE(QString::fromStdString(window->tempFolder), QString::fromStdString(tempPath) + "1F69FE0.QVI/");
                 QCOMPARE(QString::fromStdString(window->scriptPath), QString::fromStdString(window->tempFolder) + "MENU.DEF");
-                QVERIFY(window->eImage[0]->isVisible() || !window->eImage[0]->pixmap().isNull());
+                QVERIFY(!window->eImage[0]->pixmap().isNull());  // the icon came out of the package
             }
             QCOMPARE(window->itemCount, 1);
             QCOMPARE(music.initCalls, std::vector<int>{0});
