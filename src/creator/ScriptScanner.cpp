@@ -7,20 +7,10 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "script/ScriptLine.h"
 
 namespace qv::creator {
 namespace {
-
-std::vector<std::string> splitFields(const std::string& value) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = value.find('|', start);
-        fields.push_back(value.substr(start, bar - start));
-        if (bar == std::string::npos) return fields;
-        start = bar + 1;
-    }
-}
 
 bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
 
@@ -29,13 +19,11 @@ bool isFileValue(const std::string& value) { return !value.empty() && value[0] !
 std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) {
     std::vector<std::string> names;
     if (!line.empty() && line[0] == '[') return names;
-    const size_t equals = line.find('=');
-    const std::string key(trimBlanks(std::string_view(line).substr(0, equals)));
-    const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    const auto [key, value] = splitKeyLine(line);
     if (key == "ITEM" || key == "MENU") {
-        const std::vector<std::string> fields = splitFields(value);
-        for (size_t index : {4u, 5u})
-            if (index < fields.size() && isFileValue(fields[index])) names.push_back(fields[index]);
+        const ItemFields fields = splitItemFields(value);
+        for (const std::string& field : {fields[4], fields[5]})
+            if (isFileValue(field)) names.push_back(field);
     } else if (key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC") {
         if (isFileValue(value)) names.push_back(value);
     }
@@ -94,9 +82,7 @@ ScanResult ScriptScanner::scan(std::FILE* script, const std::string& scriptFile)
             result.error = ErrorNumber::InputOutput;
             return result;
         }
-        const size_t comment = line.find("\\\\");
-        if (comment != std::string::npos) line.erase(comment);
-        const std::string prepared = toUpperAscii(trimBlanks(line));
+        const std::string prepared = toUpperAscii(prepareScriptLine(line));
         for (const std::string& name : namesInLine(prepared))
             if (!takeIn(name, result)) return result;
     }

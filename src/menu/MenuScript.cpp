@@ -12,20 +12,6 @@ namespace {
 
 }  // namespace
 
-std::string prepareLine(std::string_view raw) {
-    const size_t comment = raw.find("\\\\");
-    if (comment != std::string_view::npos) raw = raw.substr(0, comment);
-    return std::string(trimBlanks(raw));
-}
-
-KeyLine splitKeyLine(std::string_view prepared) {
-    const size_t equals = prepared.find('=');
-    KeyLine line;
-    line.key = toUpperAscii(trimBlanks(prepared.substr(0, equals)));
-    if (equals != std::string_view::npos) line.value = std::string(prepared.substr(equals + 1));
-    return line;
-}
-
 SectionRead readSection(const std::string& scriptFile, std::string_view menuName) {
     SectionRead result;
     const std::string_view name = trimBlanks(menuName);
@@ -55,7 +41,7 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
             if (!result.lines.empty()) result.status = SectionRead::Status::FailedAfterKey;
             return result;
         }
-        const std::string prepared = prepareLine(raw);
+        const std::string prepared = prepareScriptLine(raw);
         if (!prepared.empty() && prepared[0] == '[') break;
         if (prepared.empty()) continue;
         result.lines.push_back(splitKeyLine(prepared));

@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "script/ScriptLine.h"
+
 namespace qv::menu {
 
 inline constexpr int kMaxItems = 31;
-
-struct KeyLine {
-    std::string key;
-    std::string value;
-};
 
 struct SectionRead {
     enum class Status {
@@ -30,10 +27,6 @@ struct SectionRead {
 
     bool hasKeys() const { return status == Status::Complete || status == Status::FailedAfterKey; }
 };
-
-// Comment cut at the first "\\", then spaces trimmed.
-std::string prepareLine(std::string_view raw);
-KeyLine splitKeyLine(std::string_view prepared);
 
 // scriptFile: a path on this system (already resolved).
 SectionRead readSection(const std::string& scriptFile, std::string_view menuName);

@@ -50,16 +50,4 @@ std::string applyFileRule(std::string_view value, std::string_view tempFolder) {
     return std::string(tempFolder) + std::string(value);
 }
 
-ItemFields splitItemFields(std::string_view stored) {
-    ItemFields fields;
-    size_t start = 0;
-    for (size_t n = 0; n < fields.size(); ++n) {
-        const size_t bar = stored.find('|', start);
-        fields[n] = std::string(stored.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
-
 }  // namespace qv::menu

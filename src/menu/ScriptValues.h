@@ -1,6 +1,5 @@
 #pragma once
 // How the values of menu script keys are read.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +20,6 @@ std::string aboutText(std::string_view value);
 // of the unpacked package (tempFolder + text), or relative to the current
 // folder when no package was unpacked.
 std::string applyFileRule(std::string_view value, std::string_view tempFolder);
-
-// The six fields of a stored item line; missing ones are empty.
-using ItemFields = std::array<std::string, 6>;
-ItemFields splitItemFields(std::string_view stored);
 
 // An item line's value as stored until the layout splits it.
 inline std::string storedItemLine(std::string_view value) { return std::string(value) + "||||||"; }

@@ -8,6 +8,8 @@
 namespace {
 
 using namespace qv::menu;
+using qv::ItemFields;
+using qv::splitItemFields;
 using Status = SectionRead::Status;
 
 class MenuScriptTest : public testing::Test {

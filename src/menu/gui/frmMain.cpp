@@ -23,6 +23,7 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/gui/ProgramIcon.h"
+#include "script/ScriptLine.h"
 #include "platform/FileHandle.h"
 
 namespace qv::menu {

@@ -1,0 +1,33 @@
+#include "script/ScriptLine.h"
+
+#include "platform/AsciiText.h"
+
+namespace qv {
+
+std::string prepareScriptLine(std::string_view raw) {
+    const size_t comment = raw.find("\\\\");
+    if (comment != std::string_view::npos) raw = raw.substr(0, comment);
+    return std::string(trimBlanks(raw));
+}
+
+KeyLine splitKeyLine(std::string_view prepared) {
+    const size_t equals = prepared.find('=');
+    KeyLine line;
+    line.key = toUpperAscii(trimBlanks(prepared.substr(0, equals)));
+    if (equals != std::string_view::npos) line.value = std::string(prepared.substr(equals + 1));
+    return line;
+}
+
+ItemFields splitItemFields(std::string_view value) {
+    ItemFields fields;
+    size_t start = 0;
+    for (size_t n = 0; n < fields.size(); ++n) {
+        const size_t bar = value.find('|', start);
+        fields[n] = std::string(value.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return fields;
+}
+
+}  // namespace qv
