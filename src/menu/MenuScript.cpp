@@ -19,7 +19,7 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
         result.status = SectionRead::Status::BlankName;
         return result;
     }
-    qv::FileHandle file(std::fopen(scriptFile.c_str(), "rb"));
+    qv::FileHandle file = openRegularFile(scriptFile);
     if (!file) {
         result.status = SectionRead::Status::OpenFailed;
         return result;

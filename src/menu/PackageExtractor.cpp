@@ -1,9 +1,11 @@
 #include "menu/PackageExtractor.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "menu/StartupNames.h"
@@ -27,7 +29,23 @@ PackageExtractor::Status fromRead(package::ReadStatus status) {
                                                      : PackageExtractor::Status::Failed;
 }
 
+// For each entry, whether no later entry has the same name; and the bytes
+// that those entries, the files that stay, add up to.
+std::vector<bool> lastOfTheirName(const std::vector<std::string>& names) {
+    std::vector<bool> last(names.size(), false);
+    std::unordered_map<std::string_view, size_t> latest;
+    for (size_t i = 0; i < names.size(); ++i) latest[names[i]] = i;
+    for (const auto& [name, index] : latest) last[index] = true;
+    return last;
+}
+
 }  // namespace
+
+std::optional<uint64_t> PackageExtractor::freeSpaceOf(const std::string& folder) {
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
 
 PackageExtractor::Status PackageExtractor::extract(std::FILE* file, const package::PackageLocation& location) {
     bool showProgress = false;
@@ -60,16 +78,26 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     if (named != package::ReadStatus::Ok) return fromRead(named);
     for (const std::string& name : names)
         if (!package::isPlainFileName(name)) return Status::Failed;
+    const std::vector<bool> written = lastOfTheirName(names);
+    uint64_t needed = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (written[i]) needed += reader.entrySize(i);
+    if (freeSpace_)
+        if (const auto free = freeSpace_(tempFolder_); free && needed > *free) return Status::Failed;
 
     if (showProgress && progress_.draw) progress_.draw(static_cast<int>(reader.consumedBytes() * 200 / total));
     package::PackageEntry entry;
-    for (size_t i = 0;; ++i) {
-        const package::ReadStatus status = reader.next(entry);
-        if (status == package::ReadStatus::End) break;
-        if (status != package::ReadStatus::Ok) return fromRead(status);
-        const std::string path = tempFolder_ + entry.name;
-        if (!writeFile(path, entry.content)) return Status::Failed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (stopRequested_ && stopRequested_()) return Status::Stopped;
+        const std::string path = tempFolder_ + names[i];
         if (i == 0) scriptPath_ = path;
+        if (!written[i]) {
+            reader.skip();
+            continue;
+        }
+        const package::ReadStatus status = reader.next(entry);
+        if (status != package::ReadStatus::Ok) return fromRead(status);
+        if (!writeFile(path, entry.content)) return Status::Failed;
         if (showProgress && progress_.draw)
             progress_.draw(static_cast<int>(static_cast<double>(reader.consumedBytes()) / static_cast<double>(total) * 200.0));
     }

@@ -1,10 +1,13 @@
 #pragma once
 // Unpacks a located package into a new folder inside the system's temporary
 // folder. Every entry name is checked before anything is written, so no file
-// ever lands outside that folder.
+// ever lands outside that folder, and the contents must fit the free space.
+// An entry whose name comes again later is skipped: the later one would
+// replace its file anyway.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "package/PackageLocator.h"
@@ -18,6 +21,7 @@ public:
         TempPathTooShort,  // box "Error detecting temp file path"
         Failed,            // box "Error extracting package"
         ReadFailed,        // box "Package is damaged"
+        Stopped,           // a stop was requested; no box
     };
     // A package with at least this many bytes behind its signature shows
     // the progress window.
@@ -29,11 +33,19 @@ public:
         std::function<void(int x)> draw;  // bar width, 0 to 200
         std::function<void()> close;
     };
+    // Free bytes for an unprivileged user on the file system of a folder;
+    // nothing when it cannot be told.
+    using FreeSpaceProbe = std::function<std::optional<uint64_t>(const std::string& folder)>;
+    static std::optional<uint64_t> freeSpaceOf(const std::string& folder);
 
     // tempPath: the system's temporary folder ending in "/"; firstValue: the
     // folder-name number for now.
     PackageExtractor(std::string tempPath, uint32_t firstValue, Progress progress)
         : tempPath_(std::move(tempPath)), firstValue_(firstValue), progress_(std::move(progress)) {}
+
+    // Asked before every entry; true ends the extraction with Stopped.
+    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+    void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
 
     Status extract(std::FILE* file, const package::PackageLocation& location);
 
@@ -49,6 +61,8 @@ private:
     std::string tempPath_;
     uint32_t firstValue_;
     Progress progress_;
+    std::function<bool()> stopRequested_;
+    FreeSpaceProbe freeSpace_ = freeSpaceOf;
     std::string tempFolder_;
     std::string scriptPath_;
 };

@@ -71,6 +71,14 @@ ReadStatus PackageReader::readNames(std::vector<std::string>& names) {
     return ReadStatus::Ok;
 }
 
+ReadStatus PackageReader::skip() {
+    if (nextIndex_ >= toc_.size()) return ReadStatus::End;
+    const TocEntry& toc = toc_[nextIndex_];
+    position_ += toc.nameLength + static_cast<uint64_t>(toc.storedSize);
+    ++nextIndex_;
+    return ReadStatus::Ok;
+}
+
 ReadStatus PackageReader::next(PackageEntry& entry) {
     if (nextIndex_ >= toc_.size()) return ReadStatus::End;
     const TocEntry& toc = toc_[nextIndex_];

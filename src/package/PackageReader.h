@@ -31,6 +31,10 @@ public:
     ReadStatus readNames(std::vector<std::string>& names);
     // Next entry in TOC order; End after the last one.
     ReadStatus next(PackageEntry& entry);
+    // Moves past the next entry without reading it; End after the last one.
+    ReadStatus skip();
+    // Content size of entry index as its TOC gives it.
+    uint64_t entrySize(size_t index) const { return index < toc_.size() ? toc_[index].size : 0; }
 
     // Bytes behind the body's signature: all of them (trailer included), and
     // those read so far (count and TOC included).

@@ -25,7 +25,7 @@ std::filesystem::path classesRegistryFile() {
 }
 
 std::optional<std::string> registryDefaultValue(const std::filesystem::path& file, std::string_view keyPath) {
-    qv::FileHandle in(std::fopen(file.c_str(), "rb"));
+    qv::FileHandle in = openRegularFile(file);
     if (!in) return std::nullopt;
     LineReader reader(in.get());
     std::string line;

@@ -1,17 +1,37 @@
 #include "platform/FileHandle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
 FileHandle openRegularFile(const std::filesystem::path& path, uint64_t& size) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    // Opened without blocking and checked again on the open file: a pipe put
+    // in the file's place after the check above must not hang the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat info {};
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FileHandle file(fdopen(fd, "rb"));
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
     size = static_cast<uint64_t>(info.st_size);
     return file;
+}
+
+FileHandle openRegularFile(const std::filesystem::path& path) {
+    uint64_t size = 0;
+    return openRegularFile(path, size);
 }
 
 }  // namespace qv

@@ -15,5 +15,6 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens a regular file for reading; size receives its length. Folders,
 // devices and pipes are refused without being opened (a pipe would block).
 FileHandle openRegularFile(const std::filesystem::path& path, uint64_t& size);
+FileHandle openRegularFile(const std::filesystem::path& path);
 
 }  // namespace qv

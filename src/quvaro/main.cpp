@@ -1,30 +1,21 @@
 // quvaro: the menu program. Finds its menu in a package behind its own
 // executable, in a companion package or in a plain script beside it.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "menu/PackageExtractor.h"
 #include "menu/gui/QtMessageBox.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
 #include "platform/ClassesRegistry.h"
+#include "platform/StopSignals.h"
 #include "platform/TempPath.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    (void)!write(signalPipe[1], &byte, 1);
-}
 
 qv::menu::LocalTime localTimeNow() {
     timespec now{};
@@ -36,21 +27,18 @@ qv::menu::LocalTime localTimeNow() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, tenths};
 }
 
+int signalStatus() { return 128 + qv::stopSignal(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
-    // SIGINT, SIGTERM and SIGHUP close the menu the ordinary way, so the
-    // temporary folder goes with it.
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-    }
-
+    // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
+    // moment on: during start-up (also while a box is open or a package is
+    // being unpacked) and while the menu is shown. The temporary folder goes
+    // with it.
+    qv::installStopSignals();
     qv::music::Module1 music;
     qv::DetachedProcessStarter processes;
     qv::menu::QtMessageBox messages;
@@ -65,22 +53,34 @@ int main(int argc, char** argv) {
     services.registryFile = qv::classesRegistryFile();
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
+    services.stopRequested = [] { return qv::stopSignal() != 0; };
 
     qv::menu::frmMain window(services);
-    if (!window.Load()) return 1;
+    bool loaded = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (qv::stopSignalFd() >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(qv::stopSignalFd(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
+            qv::drainStopSignalFd();
+            if (loaded) window.Unload();
+            // Ends every running event loop, an error box's included; start-up
+            // then sees the stop request and winds down.
+            QCoreApplication::exit(signalStatus());
+        });
+    }
 
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char byte = 0;
-        (void)!read(signalPipe[0], &byte, 1);
+    loaded = window.Load();
+    if (qv::stopSignal() != 0) {
         window.Unload();
-        app.quit();
-    });
+        qv::menu::removeTempFolder(window.tempFolder);
+        return signalStatus();
+    }
+    if (!loaded) return 1;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     const int status = app.exec();
     qv::menu::removeTempFolder(window.tempFolder);
-    return status;
+    return qv::stopSignal() != 0 ? signalStatus() : status;
 }

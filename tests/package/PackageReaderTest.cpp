@@ -76,6 +76,18 @@ TEST(PackageReaderTest, ReadsEveryPlacementAndLayout) {
     }
 }
 
+TEST(PackageReaderTest, EmptyEntriesReadAsEmptyIntoAFreshEntry) {
+    // An empty first entry meets an entry whose buffer was never allocated.
+    const std::vector<NamedContent> entries{{"EMPTY.DEF", Bytes{}}, {"ALSO.TXT", Bytes{}}};
+    for (const Bytes& file : {compressedPackage(entries), qv::test::asCompanion(qv::test::storedBody(entries))}) {
+        const ReadOutcome out = readAll(file);
+        ASSERT_EQ(out.status, ReadStatus::Ok);
+        EXPECT_EQ(out.entries, entries);
+    }
+    std::vector<uint8_t> content;
+    EXPECT_EQ(inflateEntry(compressEntry({}).bytes, 0, content), InflateStatus::Ok);
+}
+
 TEST(PackageReaderTest, StoredPackagesThatLookCompressedAtFirstGlance) {
     // Eight bytes: no entries at all.
     const Bytes none = qv::test::asCompanion(qv::test::storedBody({}));

@@ -1,18 +1,43 @@
 #include "menu/gui/PictureLoader.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
+#include <limits>
 
 #include "platform/CaseBlindPath.h"
+#include "platform/FileHandle.h"
 
 namespace qv::menu {
+namespace {
+
+// The file's bytes, read through the regular-file check (a pipe or device
+// named as a picture never blocks the menu).
+std::optional<QByteArray> readPictureFile(const std::filesystem::path& path) {
+    uint64_t size = 0;
+    const FileHandle file = openRegularFile(path, size);
+    if (!file || size > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max())) return std::nullopt;
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(size));
+    if (size > 0 && std::fread(bytes.data(), 1, static_cast<size_t>(size), file.get()) != size) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
 
 std::optional<QPixmap> loadPicture(const std::string& path) {
     if (path.empty()) return QPixmap();
     const auto resolved = resolveExisting(path);
     if (!resolved) return std::nullopt;
+    std::optional<QByteArray> bytes = readPictureFile(*resolved);
+    if (!bytes) return std::nullopt;
+    // The extension is a hint; the reader falls back to the content.
+    QBuffer buffer(&*bytes);
+    QImageReader reader(&buffer, QByteArray::fromStdString(resolved->extension().string()).mid(1).toLower());
     QImage image;
-    if (!image.load(QString::fromStdString(resolved->string()))) return std::nullopt;
+    if (!reader.read(&image)) return std::nullopt;
     return QPixmap::fromImage(image);
 }
 

@@ -122,9 +122,11 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
 frmMain::~frmMain() = default;
 
 void frmMain::fail(std::string_view message) {
-    if (services_.messages) services_.messages->showError(kText140ErrorTitle, message);
+    if (services_.messages && !stopping()) services_.messages->showError(kText140ErrorTitle, message);
     Unload();
 }
+
+bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
 
 bool frmMain::Load() {
     setWindowTitle(text(kText100Caption));
@@ -148,7 +150,7 @@ bool frmMain::Load() {
 
     if (tempFolder.empty()) {
         const auto script = resolveExisting(base + "def");
-        qv::FileHandle file(script ? std::fopen(script->c_str(), "rb") : nullptr);
+        qv::FileHandle file = script ? openRegularFile(*script) : nullptr;
         if (!file) {
             fail(kText141NoPackage);
             return false;
@@ -166,7 +168,7 @@ bool frmMain::Load() {
 }
 
 frmMain::Source frmMain::openAppendedPackage() {
-    qv::FileHandle file(std::fopen(services_.programFile.c_str(), "rb"));
+    qv::FileHandle file = openRegularFile(services_.programFile);
     if (!file) return Source::None;
     const package::LocateResult found = package::locateAppended(file.get());
     if (found.status == package::LocateStatus::NotPresent) return Source::None;
@@ -179,7 +181,7 @@ frmMain::Source frmMain::openAppendedPackage() {
 
 frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
     const auto companion = resolveExisting(base + "qvz");
-    qv::FileHandle file(companion ? std::fopen(companion->c_str(), "rb") : nullptr);
+    qv::FileHandle file = companion ? openRegularFile(*companion) : nullptr;
     if (!file) return Source::None;
     const package::LocateResult found = package::locateCompanion(file.get());
     if (found.status != package::LocateStatus::Found) {
@@ -199,6 +201,8 @@ frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageL
     progress.close = [this] { progress_.reset(); };
     const LocalTime now = services_.clock ? services_.clock() : LocalTime{2000, 1, 1, 0};
     PackageExtractor extractor(services_.tempPath, tempFolderValue(now), progress);
+    extractor.setStopCheck([this] { return stopping(); });
+    if (services_.freeSpace) extractor.setFreeSpaceProbe(services_.freeSpace);
     const PackageExtractor::Status status = extractor.extract(file, location);
     tempFolder = extractor.tempFolder();
     switch (status) {
@@ -208,6 +212,7 @@ frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageL
         case PackageExtractor::Status::TempPathTooShort: fail(kText142TempPath); break;
         case PackageExtractor::Status::Failed: fail(kText143Extracting); break;
         case PackageExtractor::Status::ReadFailed: fail(kText144Damaged); break;
+        case PackageExtractor::Status::Stopped: Unload(); break;
     }
     return Source::Failed;
 }

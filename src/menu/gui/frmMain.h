@@ -35,6 +35,11 @@ struct MenuServices {
     std::filesystem::path registryFile;  // file classes, for the INF install command
     std::string tempPath;                // the system's temporary folder, ending in "/"
     std::function<LocalTime()> clock;
+    // True once the program was asked to stop (a signal): start-up then ends
+    // at its next step, without a box, and removes what it unpacked.
+    std::function<bool()> stopRequested;
+    // Free space of the temporary folder's file system; empty: the system's.
+    std::function<std::optional<uint64_t>(const std::string&)> freeSpace;
 };
 
 class frmMain : public QWidget {
@@ -97,6 +102,7 @@ private:
     Source openCompanionPackage(const std::string& basePath);
     Source ExtractPackage(std::FILE* file, const package::PackageLocation& location);
     void fail(std::string_view text);
+    bool stopping() const;
 
     void applyKeyLine(const KeyLine& line, std::optional<std::string>& music);
     void layoutItems();
