@@ -12,6 +12,7 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
+#include "platform/FileIdentity.h"
 #include "platform/RoundHalfEven.h"
 
 namespace fs = std::filesystem;
@@ -53,8 +54,9 @@ int RunResult::exitStatus() const {
 }
 
 fs::path CreatorRun::findMenuProgram() const {
+    std::error_code ec;
     for (std::string_view name : {"QUVARO.EXE", "quvaro"})
-        if (auto found = resolveExisting(name); found && fs::is_regular_file(*found)) return *found;
+        if (auto found = resolveExisting(name); found && fs::is_regular_file(*found, ec)) return *found;
     return programFolder_ / "quvaro";
 }
 
@@ -90,19 +92,30 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
         sink_.setLabel(kLabelDone);
         return result;
     }
+    return pack(line, result);
+}
 
+RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     const std::string creatingError = std::string(kErrorCreatingPrefix) + line.packageFile;
     const auto aborted = [&result]() {
         result.outcome = RunResult::Outcome::Aborted;
         return result;
     };
+    const auto wouldReplace = [&](std::string_view input) {
+        return fail(result, creatingError + std::string(kWouldReplaceInfix) + std::string(input));
+    };
 
     uint64_t scriptSize = 0;
     FileHandle script = openNamed(line.scriptFile, scriptSize);
     if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
+    // The script is entry 0 and cannot be left out like another file.
+    if (!ScriptScanner::storableName(toUpperAscii(fileNamePart(line.scriptFile))))
+        return fail(result, std::string(kNameNotAllowedPrefix) + line.scriptFile);
 
     OutputFile output;
-    if (!output.create(line.packageFile)) return fail(result, creatingError);
+    if (!output.create(line.packageFile, line.selfRunning)) return fail(result, creatingError);
+    const std::optional<FileIdentity> outputId = identityOf(output.target());
+    if (outputId && outputId == identityOf(script.get())) return wouldReplace(line.scriptFile);
 
     uint32_t headerLength = 0;
     if (line.selfRunning) {
@@ -110,10 +123,12 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
         uint64_t size = 0;
         std::vector<uint8_t> program;
         FileHandle menuProgram = openRegularFile(findMenuProgram(), size);
+        if (menuProgram && outputId && outputId == identityOf(menuProgram.get())) return wouldReplace(kTheMenuProgram);
         if (!menuProgram || size > package::kMaxThreeByteValue ||
             readWhole(menuProgram.get(), size, program) != Slurp::Ok)
             return fail(result, kErrorOpeningMenuProgram);
-        if (std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size())
+        if (std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size() ||
+            std::fflush(output.stream()) != 0)
             return fail(result, creatingError);
         headerLength = static_cast<uint32_t>(size);
         if (!sink_.letEventsThrough()) return aborted();
@@ -127,8 +142,12 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
     const ScanResult scan = scanner.scan(script.get(), line.scriptFile);
     if (scan.status == ScanResult::Status::Aborted) return aborted();
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
-    if (scan.anyMissing) result.quietClose = false;
-    result.filesLeftOut = scan.anyMissing || scan.anyTooLarge;
+    if (scan.anyMissing || scan.anyRefused) result.quietClose = false;
+    result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused;
+    if (outputId)
+        for (const FileEntry& entry : scan.files)
+            if (const auto input = resolveExisting(entry.sourcePath); input && identityOf(*input) == outputId)
+                return wouldReplace(entry.sourcePath);
 
     sink_.setLabel(kLabelCompressing);
     script.reset();
@@ -174,7 +193,7 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
     if (!sink_.letEventsThrough()) return aborted();
     if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return fail(result, completionError);
     if (!sink_.letEventsThrough()) return aborted();
-    if (!output.commit(line.selfRunning)) return fail(result, creatingError);
+    if (!output.commit()) return fail(result, completionError);
     sink_.log(kPackageCreated);
     sink_.setLabel(kLabelDone);
     result.outcome = RunResult::Outcome::Created;

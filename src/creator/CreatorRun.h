@@ -50,6 +50,8 @@ public:
     std::filesystem::path findMenuProgram() const;
 
 private:
+    // The run proper, once the command line named a script and a package.
+    RunResult pack(const CommandLine& line, RunResult result);
     RunResult fail(RunResult result, std::string_view line);
 
     CreatorSink& sink_;

@@ -30,6 +30,11 @@ inline constexpr std::string_view kErrorUsingZlib = "Error using 'zlib.dll'";
 inline constexpr std::string_view kErrorReadingFilePrefix = "Error reading file: ";
 inline constexpr std::string_view kFileNotFoundPrefix = "File not found: ";
 inline constexpr std::string_view kFileTooLargePrefix = "File to large (64k): ";
+// A file whose name the menu program would refuse to unpack.
+inline constexpr std::string_view kNameNotAllowedPrefix = "File name not allowed in a package: ";
+// "Error creating <packagefile>" + this + the input it would overwrite.
+inline constexpr std::string_view kWouldReplaceInfix = ": it would replace ";
+inline constexpr std::string_view kTheMenuProgram = "the menu program";
 
 // Numbers shown in "Error (n)" lines, one per kind of failure.
 enum class ErrorNumber : int {

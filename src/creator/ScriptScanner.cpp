@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "package/EntryName.h"
 #include "package/PackageFormat.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -15,6 +16,11 @@ namespace {
 bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
 
 }  // namespace
+
+bool ScriptScanner::storableName(std::string_view storedName) {
+    // Names too long for the TOC are reported when they are packed.
+    return storedName.size() > package::kMaxNameLength || package::isPlainFileName(storedName);
+}
 
 std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) {
     std::vector<std::string> names;
@@ -38,6 +44,13 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     const std::string storedName = toUpperAscii(fileNamePart(path));
     if (storedName.empty()) return true;
     if (storedNames_.count(storedName) > 0) return true;
+    if (!storableName(storedName)) {
+        if (missingNames_.insert(path).second) {
+            sink_.log(std::string(kNameNotAllowedPrefix) + path);
+            result.anyRefused = true;
+        }
+        return true;
+    }
 
     const auto resolved = resolveExisting(path);
     uint64_t size = 0;

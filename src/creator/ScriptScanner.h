@@ -21,6 +21,7 @@ struct ScanResult {
     FileList files;
     bool anyMissing = false;
     bool anyTooLarge = false;
+    bool anyRefused = false;  // names the menu program would not unpack
 };
 
 class ScriptScanner {
@@ -34,6 +35,9 @@ public:
 
     // The file names that one prepared, upper-case line contributes, in order.
     static std::vector<std::string> namesInLine(const std::string& line);
+    // Whether a stored name may go into a package: the menu program unpacks
+    // only plain file names (no control characters, ":" and the like).
+    static bool storableName(std::string_view storedName);
 
 private:
     // False when the run must stop (aborted or the list is full).
@@ -41,7 +45,7 @@ private:
 
     CreatorSink& sink_;
     std::unordered_set<std::string> storedNames_;
-    std::unordered_set<std::string> missingNames_;
+    std::unordered_set<std::string> missingNames_;  // reported once each, refused names too
 };
 
 }  // namespace qv::creator

@@ -13,8 +13,11 @@ PackageWriter::PackageWriter(std::FILE* out, uint32_t headerLength, size_t entry
     appendBigEndian16(tocText_, static_cast<uint32_t>(entryCount));
 }
 
+// Each write reaches the file before it counts as done, so a full disk is
+// reported by the step that met it.
 bool PackageWriter::writeBytes(const void* data, size_t size) {
-    return size == 0 || std::fwrite(data, 1, size, out_) == size;
+    if (size > 0 && std::fwrite(data, 1, size, out_) != size) return false;
+    return std::fflush(out_) == 0;
 }
 
 WriteStatus PackageWriter::writePlaceholder() {

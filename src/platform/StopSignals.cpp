@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,38 +13,32 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 volatile std::sig_atomic_t received = 0;
-
-// The file the handler removes before ending the process. Written only with
-// the signals blocked, read only by the handler.
-char removePath[4096];
 volatile std::sig_atomic_t exitOnSignal = 0;
 
+// The file the handler removes before ending the process, in two buffers:
+// a new path is written into the one not in use and then published by
+// switching the index, so a handler (on any thread) never sees half a path.
+constexpr size_t kMaxPath = 4096;
+char removePaths[2][kMaxPath];
+std::atomic<int> currentPath{0};  // lock-free, so safe in a handler
+
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void removeAndExit(int sig) {
+    const char* path = removePaths[currentPath.load()];
+    if (path[0] != '\0') unlink(path);
+    _exit(128 + sig);
+}
 
 void onStopSignal(int sig) {
     const int savedErrno = errno;
     received = sig;
-    if (exitOnSignal) {
-        if (removePath[0] != '\0') unlink(removePath);
-        _exit(128 + sig);
-    }
+    if (exitOnSignal) removeAndExit(sig);
     if (pipeFds[1] >= 0) {
         const char byte = 1;
         (void)!write(pipeFds[1], &byte, 1);
     }
     errno = savedErrno;
-}
-
-// Runs change with the stop signals blocked, so the handler never sees a
-// half-written path.
-template <typename Change>
-void withSignalsBlocked(Change change) {
-    sigset_t block, old;
-    sigemptyset(&block);
-    for (int sig : kStopSignals) sigaddset(&block, sig);
-    pthread_sigmask(SIG_BLOCK, &block, &old);
-    change();
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 }  // namespace
@@ -70,25 +65,17 @@ void drainStopSignalFd() {
         }
 }
 
-void exitOnStopSignal(std::string_view pathToRemove) {
-    withSignalsBlocked([&] {
-        const size_t n = pathToRemove.size() < sizeof removePath ? pathToRemove.size() : 0;
-        std::memcpy(removePath, pathToRemove.data(), n);
-        removePath[n] = '\0';
-        exitOnSignal = 1;
-    });
-    // A signal that came before the handler could act on it.
-    if (const int sig = stopSignal()) {
-        if (removePath[0] != '\0') unlink(removePath);
-        _exit(128 + sig);
-    }
+void exitOnStopSignal() {
+    exitOnSignal = 1;
+    if (const int sig = stopSignal()) removeAndExit(sig);  // one that came before
 }
 
-void clearExitOnStopSignal() {
-    withSignalsBlocked([] {
-        removePath[0] = '\0';
-        exitOnSignal = 0;
-    });
+void removeOnStopSignal(std::string_view path) {
+    const int next = 1 - currentPath.load();
+    const size_t n = path.size() < kMaxPath ? path.size() : 0;
+    std::memcpy(removePaths[next], path.data(), n);
+    removePaths[next][n] = '\0';
+    currentPath.store(next);  // sequentially consistent: the bytes above come first
 }
 
 }  // namespace qv

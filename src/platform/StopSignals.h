@@ -1,9 +1,9 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP ask a program to stop. The handler only records
-// the signal and writes one byte to a pipe, so an event loop can watch the
-// pipe and long work can poll stopSignal() between its steps.
-// Optionally the handler removes one file itself and ends the process at
-// once: for a program whose only trace is a file it is still writing.
+// SIGINT, SIGTERM and SIGHUP ask a program to stop. The handler records the
+// signal and writes one byte to a pipe, so an event loop can watch the pipe
+// and long work can poll stopSignal() between its steps. A program whose
+// only trace is a file it is still writing can instead have the handler
+// remove that file and end the process at once.
 #include <string_view>
 
 namespace qv {
@@ -18,10 +18,13 @@ int stopSignal();
 // Empties the pipe after it became readable.
 void drainStopSignalFd();
 
-// From now on a stop signal removes pathToRemove (when not empty) and ends
-// the process at once with status 128 + signal. A signal that was already
-// recorded ends it right here. clearExitOnStopSignal returns to recording.
-void exitOnStopSignal(std::string_view pathToRemove);
-void clearExitOnStopSignal();
+// From now on a stop signal ends the process at once with status
+// 128 + signal, after removing the file named by removeOnStopSignal. A
+// signal that was already recorded ends it right here.
+void exitOnStopSignal();
+// The file that such an exit removes; empty: none. Name a file before
+// creating it and forget it only after it was renamed or removed, so that
+// no signal falls between the two.
+void removeOnStopSignal(std::string_view path);
 
 }  // namespace qv

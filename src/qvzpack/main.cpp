@@ -11,6 +11,7 @@
 #include "creator/CommandLine.h"
 #include "creator/CreatorRun.h"
 #include "creator/gui/Form1.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
@@ -25,28 +26,40 @@ public:
     bool letEventsThrough() override { return true; }
 };
 
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
 std::filesystem::path programFolder() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path(ec) : self.parent_path();
 }
 
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int runHeadless(const std::string& commandLine) {
+    ConsoleSink sink;
+    qv::creator::CreatorRun run(sink, programFolder());
+    return run.run(commandLine).exitStatus();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGINT, SIGTERM and SIGHUP end the run at once, in either mode; the
+    // package's temporary file goes with it and an earlier package stays.
+    qv::installStopSignals();
+    qv::exitOnStopSignal();
+
     const std::string commandLine = qv::creator::joinArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!haveDisplay()) {
-        ConsoleSink sink;
-        qv::creator::CreatorRun run(sink, programFolder());
-        return run.run(commandLine).exitStatus();
-    }
+    if (!haveDisplay()) return runHeadless(commandLine);
+    // A display that cannot be opened is no display: the platforms are
+    // tried in turn and the last one, which needs none, means headless.
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen");
     QApplication app(argc, argv);
+    if (!platformChosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return runHeadless(commandLine);
     qv::creator::Form1 form(QString::fromStdString(commandLine), programFolder());
     form.show();
     QTimer::singleShot(0, &form, [&form] { form.startRun(); });

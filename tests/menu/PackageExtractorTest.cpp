@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <zlib.h>
 
 #include "menu/PackageExtractor.h"
 #include "menu/StartupNames.h"
@@ -20,7 +22,9 @@ using Status = PackageExtractor::Status;
 class PackageExtractorTest : public testing::Test {
 protected:
     Status extract(const Bytes& packageBytes, uint32_t value = 0x83D60) {
-        const fs::path file = dir.write("pkg.qvz", packageBytes);
+        return extractFile(dir.write("pkg.qvz", packageBytes), value);
+    }
+    Status extractFile(const fs::path& file, uint32_t value = 0x83D60) {
         std::FILE* f = std::fopen(file.c_str(), "rb");
         const auto located = qv::package::locatePackage(f);
         EXPECT_EQ(located.status, qv::package::LocateStatus::Found);
@@ -28,6 +32,8 @@ protected:
                                             [this](int x) { events.push_back(x); },
                                             [this] { events.push_back(-2); }};
         PackageExtractor extractor(tempPath, value, progress);
+        extractor.setFreeSpaceProbe([this](const std::string&) { return freeSpace; });
+        extractor.setStopCheck([this] { return stopAfterChecks-- == 0; });
         const Status status = extractor.extract(f, located.location);
         std::fclose(f);
         tempFolder = extractor.tempFolder();
@@ -45,6 +51,8 @@ protected:
     std::string tempPath = (dir.path() / "tmp").string() + "/";
     std::string tempFolder, scriptPath;
     std::vector<int> events;
+    std::optional<uint64_t> freeSpace;
+    int stopAfterChecks = -1;  // the stop check answers true when this reaches 0
 
     void SetUp() override { fs::create_directory(dir.path() / "tmp"); }
 };
@@ -115,6 +123,80 @@ TEST_F(PackageExtractorTest, TakenFolderNamesAreSkipped) {
     for (uint32_t v = 0x5000; v < 0x5000 + 100; ++v) fs::create_directory(tempPath + qv::menu::GetSUString(v));
     EXPECT_EQ(extract(qv::test::asCompanion(qv::test::storedBody({})), 0x5000), Status::Failed);
     EXPECT_EQ(tempFolder, "");
+}
+
+struct SpaceCase {
+    const char* name;
+    std::vector<qv::test::NamedContent> entries;
+    uint64_t free;
+    Status expected;
+};
+
+class FreeSpaceTest : public PackageExtractorTest, public testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(FreeSpaceTest, ContentsMustFitBeforeAFileIsCreated) {
+    freeSpace = GetParam().free;
+    EXPECT_EQ(extract(qv::test::asCompanion(qv::test::storedBody(GetParam().entries))), GetParam().expected);
+    ASSERT_FALSE(tempFolder.empty());
+    if (GetParam().expected != Status::Ok) {
+        EXPECT_TRUE(folderFiles().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FreeSpaceTest,
+    testing::Values(SpaceCase{"exactly_fits", {{"A", Bytes(600)}, {"B", Bytes(400)}}, 1000, Status::Ok},
+                    SpaceCase{"one_byte_over", {{"A", Bytes(600)}, {"B", Bytes(401)}}, 1000, Status::Failed},
+                    SpaceCase{"a_replaced_entry_needs_no_room", {{"A", Bytes(900)}, {"A", Bytes(900)}}, 1000, Status::Ok},
+                    SpaceCase{"nothing_free", {{"A", Bytes(1)}}, 0, Status::Failed}),
+    [](const testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+// A crafted package: thousands of entries of one name, each promising 4 MiB.
+// Only the last of them is written, so this takes no time and little room.
+TEST_F(PackageExtractorTest, ManyEntriesOfOneNameWriteOnlyTheLast) {
+    constexpr size_t kCount = 5000, kSize = 4 << 20;
+    const Bytes zeros(kSize, 0);
+    Bytes stream(compressBound(kSize));
+    uLongf streamSize = stream.size();
+    ASSERT_EQ(compress(stream.data(), &streamSize, zeros.data(), kSize), Z_OK);
+    stream.resize(streamSize);
+    const Bytes last{'e', 'n', 'd'};
+    Bytes lastStream(64);
+    uLongf lastSize = lastStream.size();
+    ASSERT_EQ(compress(lastStream.data(), &lastSize, last.data(), last.size()), Z_OK);
+    lastStream.resize(lastSize);
+
+    const auto tocEntry = [](Bytes& out, size_t s, size_t c) {
+        out.insert(out.end(), {1, uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    };
+    Bytes head{'q', 'v', 'Z', 0, 1, uint8_t((kCount + 1) >> 8), uint8_t(kCount + 1)};
+    for (size_t i = 0; i < kCount; ++i) tocEntry(head, kSize, stream.size());
+    tocEntry(head, last.size(), lastStream.size());
+    const fs::path file = dir.path() / "many.qvz";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(head.data(), 1, head.size(), out);
+        for (size_t i = 0; i < kCount; ++i) {
+            std::fputc('A', out);
+            std::fwrite(stream.data(), 1, stream.size(), out);
+        }
+        std::fputc('A', out);
+        std::fwrite(lastStream.data(), 1, lastStream.size(), out);
+        std::fputs("qvZ", out);
+        std::fclose(out);
+    }
+    freeSpace = 1 << 20;
+    ASSERT_EQ(extractFile(file), Status::Ok);
+    EXPECT_EQ(folderFiles(), std::vector<std::string>{"A"});
+    EXPECT_EQ(qv::test::readFile(tempFolder + "A"), last);
+    EXPECT_EQ(scriptPath, tempFolder + "A");
+}
+
+TEST_F(PackageExtractorTest, AStopRequestEndsTheExtractionBetweenEntries) {
+    stopAfterChecks = 1;  // the first entry is written, the second is not
+    const Bytes pkg = qv::test::asCompanion(qv::test::storedBody({{"MENU.DEF", {'x'}}, {"B", {'y'}}}));
+    EXPECT_EQ(extract(pkg), Status::Stopped);
+    EXPECT_EQ(folderFiles(), std::vector<std::string>{"MENU.DEF"});
 }
 
 }  // namespace

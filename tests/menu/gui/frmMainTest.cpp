@@ -1,4 +1,6 @@
 // The menu window: start-up paths, page building, the status band, hover, clicks and closing.
+#include <sys/stat.h>
+
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,6 +63,8 @@ class frmMainTest : public QObject {
     qv::test::FakeProcessStarter processes;
     qv::test::FakeMessageBox messages;
     std::string tempPath;
+    bool stopRequested = false;
+    std::optional<uint64_t> freeSpace;
 
     std::unique_ptr<frmMain> makeWindow(const std::string& programName = "quvaro") {
         qv::menu::MenuServices services;
@@ -71,6 +75,8 @@ class frmMainTest : public QObject {
         services.registryFile = dir->path() / "classes.ini";
         services.tempPath = tempPath;
         services.clock = [] { return qv::menu::LocalTime{2024, 3, 1, 0}; };
+        services.stopRequested = [this] { return stopRequested; };
+        if (freeSpace) services.freeSpace = [this](const std::string&) { return freeSpace; };
         return std::make_unique<frmMain>(services);
     }
     std::vector<std::string> tempFolders() const {
@@ -111,6 +117,8 @@ private slots:
         music = {};
         processes = {};
         messages = {};
+        stopRequested = false;
+        freeSpace.reset();
     }
     void cleanup() {
         fs::current_path("/");
@@ -135,6 +143,11 @@ private slots:
         QTest::newRow("no entries") << "empty" << "Error loading menu" << false;
         QTest::newRow("no main section") << "nomain" << "Error loading menu" << false;
         QTest::newRow("temp path too short") << "shorttemp" << "Error detecting temp file path" << false;
+        QTest::newRow("empty file entry") << "emptyicon" << "" << true;
+        QTest::newRow("empty script entry") << "emptyscript" << "Error loading menu" << false;
+        QTest::newRow("pipe as companion, plain script beside") << "fifocompanion" << "" << false;
+        QTest::newRow("pipe as plain script") << "fifoscript" << "No package found" << false;
+        QTest::newRow("contents larger than the free space") << "noroom" << "Error extracting package" << false;
     }
     void startupPaths() {
         QFETCH(QString, kind);
@@ -170,6 +183,19 @@ private slots:
             file.erase(file.begin() + 30, file.begin() + 40);
             dir->write("cd/quvaro.qvz", file);
         }
+        if (kind == "emptyicon") {
+            auto withEmpty = entries;
+            withEmpty.emplace_back("EMPTY.TXT", Bytes{});
+            dir->write("cd/QUVARO.QVZ", compressedPackage(withEmpty));
+        }
+        if (kind == "emptyscript") dir->write("cd/QUVARO.QVZ", compressedPackage({{"MENU.DEF", {}}}));
+        if (kind == "fifocompanion" || kind == "fifoscript") QCOMPARE(mkfifo((dir->path() / "cd/quvaro.qvz").c_str(), 0600), 0);
+        if (kind == "fifocompanion") dir->write("cd/quvaro.def", script);
+        if (kind == "fifoscript") QCOMPARE(mkfifo((dir->path() / "cd/QUVARO.DEF").c_str(), 0600), 0);
+        if (kind == "noroom") {
+            dir->write("cd/quvaro.qvz", compressedPackage(entries));
+            freeSpace = 100;
+        }
         if (kind == "shorttemp") {
             dir->write("cd/quvaro.qvz", compressedPackage(entries));
             tempPath = "/t/";
@@ -197,6 +223,32 @@ private slots:
         }
         if (tempPath != "/t/") QVERIFY(tempFolders().empty());  // the clean-up ran
         QVERIFY(!fs::exists(dir->path() / "OUT.DEF"));
+    }
+
+    // Pipes and devices named as pictures count as missing and never block.
+    void picturesThatAreNotFilesAreLeftOut() {
+        QCOMPARE(mkfifo((dir->path() / "cd/pipe.png").c_str(), 0600), 0);
+        dir->write("cd/quvaro.def", "[Quvaro]\nBACKPICTURE=pipe.png\nNOPREVIEW=#/dev/zero\n"
+                                    "ITEM=A|||QUIT|#" + (dir->path() / "cd/PIPE.PNG").string() + "|#/dev/stdin\n");
+        auto window = makeWindow();
+        fs::current_path(dir->path() / "cd");
+        QVERIFY(window->Load());
+        QVERIFY(window->backPicture().isNull());
+        QVERIFY(!window->noPreviewSet);
+        QVERIFY(!window->eImage[0]->isVisibleTo(window.get()));
+        window->HoverItem(0);
+        QVERIFY(window->eImage[31]->pixmap().isNull());
+    }
+
+    // A stop request (a signal) during start-up: no box, nothing left behind.
+    void aStopRequestEndsStartUpQuietly() {
+        dir->write("cd/quvaro", Bytes(100, 'x'));
+        dir->write("cd/quvaro.qvz", qv::test::asCompanion(qv::test::storedBody({{"../OUT", bytesOf("x")}})));
+        stopRequested = true;
+        auto window = makeWindow();
+        QVERIFY(!window->Load());
+        QVERIFY(messages.boxes.empty());
+        QVERIFY(tempFolders().empty());
     }
 
     void startupTextsAndState() {
