@@ -17,6 +17,7 @@ namespace qv::creator {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kMaxLinkHops = 40;
 constexpr mode_t kPermissionBits = 07777;
 
 // A short hidden name, so that even an output name of 255 bytes leaves room.
@@ -38,10 +39,11 @@ bool OutputFile::create(std::string_view packageFile, bool executable) {
     if (!named) return false;
     std::error_code ec;
     fs::path target = *named;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) return false;
-        target = resolved;
+    // A symbolic link is followed to the file it names, existing or not.
+    for (int hop = 0; fs::is_symlink(target, ec); ++hop) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec || hop == kMaxLinkHops) return false;
+        target = (link.is_absolute() ? link : target.parent_path() / link).lexically_normal();
     }
     if (fs::is_directory(target, ec)) return false;
     keptMode_.reset();

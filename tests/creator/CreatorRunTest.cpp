@@ -224,3 +224,112 @@ TEST_F(CreatorRunTest, ACompressedSizeBeyondThreeBytesIsAZlibFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output that is the script, a packed file or the menu program (by any
+// name: another spelling, a hard link) ends the run before the output is
+// touched; the inputs stay as they were.
+TEST_F(CreatorRunTest, AnOutputThatIsAnInputIsRefused) {
+    struct Case {
+        std::string line;
+        std::string failure;
+    } cases[] = {
+        {"menu.def menu.def", "Error creating MENU.DEF: it would replace MENU.DEF"},
+        {"menu.def a.png", "Error creating A.PNG: it would replace A.PNG"},
+        {"m.qvz", "Error creating M.QVZ: it would replace M.QVZ"},
+        {"menu.def link.qvz", "Error creating LINK.QVZ: it would replace MENU.DEF"},
+        {"menu.def pics/b.png", "Error creating PICS/B.PNG: it would replace PICS\\B.PNG"},
+        {"menu.def prog.bin /S", "Error creating PROG.BIN: it would replace the menu program"},
+    };
+    dir.write("menu.def", "[Quvaro]\nITEM=A|||QUIT|a.png|pics\\b.png\n");
+    dir.write("m.qvz", "[Quvaro]\n");
+    dir.write("a.png", "png");
+    dir.write("pics/b.png", "png");
+    dir.write("quvaro", "menu program");
+    fs::create_hard_link(dir.path() / "menu.def", dir.path() / "link.qvz");
+    fs::create_hard_link(dir.path() / "quvaro", dir.path() / "PROG.BIN");
+    const Names before = listing();
+    for (const Case& c : cases) {
+        sink.lines.clear();
+        const RunResult r = run(c.line);
+        EXPECT_EQ(r.outcome, Outcome::Failed) << c.line;
+        EXPECT_EQ(r.exitStatus(), 2) << c.line;
+        EXPECT_EQ(sink.lines.back(), c.failure) << c.line;
+    }
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(qv::test::readFile(dir.path() / "a.png"), (Bytes{'p', 'n', 'g'}));
+    EXPECT_EQ(qv::test::readFile(dir.path() / "quvaro").size(), 12u);
+}
+
+// Names that the menu program would refuse to unpack never go into a
+// package: they are left out like missing files.
+TEST_F(CreatorRunTest, NamesTheMenuWouldRefuseAreLeftOut) {
+    dir.write("menu.def", "[Quvaro]\nITEM=A|||QUIT|c:d.png|x\x01.png\nMUSIC=c:d.png\nBACKPICTURE=ok.png\n");
+    dir.write("C:D.PNG", "colon");
+    dir.write("X\x01.PNG", "control");
+    dir.write("ok.png", "fine");
+    const RunResult r = run("menu.def /q");
+    EXPECT_EQ(r.outcome, Outcome::Created);
+    EXPECT_FALSE(r.closesByItself());
+    EXPECT_EQ(r.exitStatus(), 1);
+    EXPECT_EQ(sink.lines[3], "File name not allowed in a package: C:D.PNG");
+    EXPECT_EQ(sink.lines[4], "File name not allowed in a package: X\x01.PNG");
+    EXPECT_EQ(sink.lines[5].rfind("Compressed", 0), 0u);
+    const auto entries = unpack("MENU.QVZ");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].first, "OK.PNG");
+
+    // The script itself cannot be left out.
+    dir.write("a:b.def", "[Quvaro]\n");
+    sink.lines.clear();
+    EXPECT_EQ(run("a:b.def out.qvz").outcome, Outcome::Failed);
+    EXPECT_EQ(sink.lines.back(), "File name not allowed in a package: A:B.DEF");
+    EXPECT_FALSE(fs::exists(dir.path() / "OUT.QVZ"));
+}
+
+TEST_F(CreatorRunTest, SymlinkLoopsAreMissingFilesNotCrashes) {
+    dir.write("menu.def", "[Quvaro]\nITEM=A|||QUIT|loop/x.png|loop\n");
+    fs::create_symlink("loop", dir.path() / "loop");
+    fs::create_symlink("QUVARO.EXE", dir.path() / "QUVARO.EXE");
+    const RunResult r = run("menu.def");
+    EXPECT_EQ(r.outcome, Outcome::Created);
+    EXPECT_EQ(sink.lines[3], "File not found: LOOP/X.PNG");
+    EXPECT_EQ(sink.lines[4], "File not found: LOOP");
+    sink.lines.clear();
+    EXPECT_EQ(run("menu.def /S").outcome, Outcome::Failed);
+    EXPECT_EQ(sink.lines.back(), "Error opening 'quvaro.exe'");
+}
+
+// Output names up to the longest a folder takes; the permissions of a file
+// that is replaced are kept (execute added for a program); an output that is
+// a symbolic link is written through to the file it points to.
+TEST_F(CreatorRunTest, OutputNamesPermissionsAndLinks) {
+    dir.write("menu.def", "[Quvaro]\n");
+    dir.write("bin/quvaro", "menu program");
+    const std::string longName = std::string(251, 'L') + ".QVZ";
+    ASSERT_EQ(run("menu.def " + longName).outcome, Outcome::Created) << sink.lines.back();
+    EXPECT_EQ(unpack(longName).size(), 1u);
+
+    const auto mode = [&](const std::string& name) {
+        struct stat info {};
+        stat((dir.path() / name).c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    dir.write("KEPT.QVZ", "earlier");
+    fs::permissions(dir.path() / "KEPT.QVZ", fs::perms(0640));
+    ASSERT_EQ(run("menu.def kept.qvz").outcome, Outcome::Created);
+    EXPECT_EQ(mode("KEPT.QVZ"), 0640u);
+    ASSERT_EQ(run("menu.def kept.qvz /S").outcome, Outcome::Created);
+    EXPECT_EQ(mode("KEPT.QVZ"), 0750u);
+
+    fs::create_directory(dir.path() / "real");
+    fs::create_symlink("real/target.qvz", dir.path() / "LINK.QVZ");
+    ASSERT_EQ(run("menu.def link.qvz").outcome, Outcome::Created);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.QVZ"));
+    EXPECT_EQ(unpack("real/target.qvz").size(), 1u);
+    const Names all = listing();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const std::string& n) { return n.find(".qvz") == 0; }));
+}
+
+}  // namespace
