@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Both programs under signals and hostile files, as real processes: the menu
+is ended by SIGINT, SIGTERM or SIGHUP while an error box is open, in the middle
+of unpacking a large package and right after it starts, and never hangs on a
+pipe named as its companion package; the creator is ended in the middle of a
+run with and without a window, and runs headless when its display is dead.
+Every case must end within half a second of the signal and leave nothing
+behind."""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+BIN = os.path.abspath(sys.argv[1])
+RESULTS = []
+PROMPT = 0.5  # seconds from the signal to the end of the process
+
+
+def check(name, ok, detail=""):
+    RESULTS.append(ok)
+    print("%-62s %s %s" % (name, "ok" if ok else "FAILED", detail))
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+def wait_for(condition, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def window_shown(env, title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env, capture_output=True,
+                           text=True)
+    return bool(found.stdout.split())
+
+
+def end_with(process, sig):
+    """Sends sig; returns (seconds until the process ended, its status)."""
+    start = time.monotonic()
+    process.send_signal(sig)
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return 5.0, None
+    return time.monotonic() - start, process.returncode
+
+
+def stored_package(entries):
+    body = b"qvZ" + struct.pack(">H", len(entries))
+    for name, content in entries:
+        body += bytes([len(name)]) + struct.pack(">I", len(content))[1:]
+    for name, content in entries:
+        body += name + content
+    return body + b"qvZ"
+
+
+def compressed_package(entries):
+    head = b"qvZ\x00\x01" + struct.pack(">H", len(entries))
+    data = b""
+    for name, content in entries:
+        stream = zlib.compress(content, 6)
+        head += bytes([len(name)]) + struct.pack(">I", len(content))[1:] + struct.pack(">I", len(stream))[1:]
+        data += name + stream
+    return head + data + b"qvZ"
+
+
+SCRIPT = b"[Quvaro]\r\nITEM=One|||QUIT||\r\n"
+
+
+class Disc:
+    """A folder holding the menu program and what lies beside it."""
+
+    def __init__(self, work, name):
+        self.path = os.path.join(work, name)
+        os.mkdir(self.path)
+        self.program = os.path.join(self.path, "quvaro")
+        shutil.copy(os.path.join(BIN, "quvaro"), self.program)
+
+    def write(self, name, data):
+        with open(os.path.join(self.path, name), "wb") as f:
+            f.write(data)
+
+    def start(self, env):
+        return subprocess.Popen([self.program], cwd=self.path, env=env, stderr=subprocess.DEVNULL)
+
+
+def menu_checks(work, env, tmp):
+    # An error box with the temporary folder already made: an entry name that
+    # climbs out of the folder is refused after the folder exists.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        disc = Disc(work, "box-%d" % sig)
+        disc.write("quvaro.qvz", stored_package([(b"MENU.DEF", SCRIPT), (b"../ESCAPE", b"x")]))
+        menu = disc.start(env)
+        box = wait_for(lambda: window_shown(env, "Quvaro: Error..."))
+        check("menu %s: the error box is open" % sig.name, box and len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
+        took, status = end_with(menu, sig)
+        check("menu %s while a box is open ends promptly" % sig.name, took < PROMPT and status == 128 + sig,
+              "%.2f s, status %s" % (took, status))
+        check("menu %s while a box is open leaves no folder" % sig.name, os.listdir(tmp) == [], str(os.listdir(tmp)))
+
+    # A large package: 48 entries of 16 MiB each (768 MiB to write).
+    disc = Disc(work, "large")
+    zeros = bytes(0xFFFFFF)
+    disc.write("quvaro.qvz", compressed_package([(b"MENU.DEF", SCRIPT)] + [(b"BIG%02d.BIN" % i, zeros)
+                                                                            for i in range(48)]))
+    menu = disc.start(env)
+
+    def unpacking():
+        folders = os.listdir(tmp)
+        return len(folders) == 1 and len(os.listdir(os.path.join(tmp, folders[0]))) >= 3
+    check("menu: the large package is being unpacked", wait_for(unpacking))
+    took, status = end_with(menu, signal.SIGTERM)
+    check("menu SIGTERM during extraction ends promptly", took < PROMPT and status == 128 + signal.SIGTERM,
+          "%.2f s, status %s" % (took, status))
+    check("menu SIGTERM during extraction leaves no folder", os.listdir(tmp) == [], str(os.listdir(tmp)))
+
+    # Signals from the first moment on, with a package to unpack.
+    disc = Disc(work, "early")
+    disc.write("quvaro.qvz", compressed_package([(b"MENU.DEF", SCRIPT), (b"DATA.BIN", os.urandom(200000))]))
+    for delay in (0.0, 0.03, 0.08, 0.15, 0.3):
+        menu = disc.start(env)
+        time.sleep(delay)
+        took, status = end_with(menu, signal.SIGINT)
+        check("menu SIGINT %.2f s after the start ends it" % delay, status is not None and status != 0,
+              "%.2f s, status %s" % (took, status))
+        check("menu SIGINT %.2f s after the start leaves no folder" % delay, os.listdir(tmp) == [],
+              str(os.listdir(tmp)))
+
+    # A pipe as the companion package counts as no package: the plain script
+    # beside it is shown.
+    disc = Disc(work, "fifo")
+    os.mkfifo(os.path.join(disc.path, "quvaro.qvz"))
+    disc.write("quvaro.def", SCRIPT)
+    menu = disc.start(env)
+    shown = wait_for(lambda: window_shown(env, "Quvaro - Software installer"), 10)
+    check("menu: a pipe as companion package does not block", shown)
+    took, status = end_with(menu, signal.SIGHUP)
+    check("menu SIGHUP while shown ends promptly", took < PROMPT and status == 128 + signal.SIGHUP,
+          "%.2f s, status %s" % (took, status))
+
+
+def creator_checks(work, env, display):
+    disc = os.path.join(work, "pack")
+    os.mkdir(disc)
+    names = ["N%d.BIN" % i for i in range(6)]
+    for name in names:
+        with open(os.path.join(disc, name), "wb") as f:
+            f.write(os.urandom(0xFFFFFF))
+    with open(os.path.join(disc, "menu.def"), "w") as f:
+        f.write("[Quvaro]\n" + "".join("ITEM=%s|||QUIT|%s|\n" % (n, n) for n in names))
+    qvzpack = os.path.join(BIN, "qvzpack")
+
+    def temporaries():
+        return [n for n in os.listdir(disc) if n.startswith(".")]
+
+    for mode, sig in (("headless", signal.SIGTERM), ("windowed", signal.SIGINT), ("windowed", signal.SIGHUP)):
+        with open(os.path.join(disc, "OUT.QVZ"), "wb") as f:
+            f.write(b"earlier package")
+        run_env = dict(env)
+        if mode == "headless":
+            run_env.pop("DISPLAY", None)
+        else:
+            run_env["DISPLAY"] = display
+        creator = subprocess.Popen([qvzpack, "menu.def", "out.qvz"], cwd=disc, env=run_env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        writing = wait_for(lambda: temporaries() and os.path.getsize(os.path.join(disc, temporaries()[0])) > 0)
+        check("creator %s: the package is being written" % mode, writing)
+        took, status = end_with(creator, sig)
+        check("creator %s %s ends promptly" % (mode, sig.name), took < PROMPT and status == 128 + sig,
+              "%.2f s, status %s" % (took, status))
+        check("creator %s %s leaves no temporary file" % (mode, sig.name), temporaries() == [], str(temporaries()))
+        with open(os.path.join(disc, "OUT.QVZ"), "rb") as f:
+            check("creator %s %s keeps the earlier package" % (mode, sig.name), f.read() == b"earlier package")
+
+    small = os.path.join(work, "small")
+    os.mkdir(small)
+    with open(os.path.join(small, "menu.def"), "w") as f:
+        f.write("[Quvaro]\n")
+    dead = dict(env, DISPLAY=":4711")
+    dead.pop("QT_QPA_PLATFORM", None)
+    done = subprocess.run([qvzpack, "menu.def"], cwd=small, env=dead, capture_output=True, text=True, timeout=30)
+    check("creator with a dead display runs headless", done.returncode == 0 and
+          done.stdout.splitlines()[-1:] == ["Package created."], "status %d" % done.returncode)
+
+
+def main():
+    xvfb, display = start_xvfb()
+    work = tempfile.mkdtemp(prefix="qv-signals-")
+    try:
+        tmp = os.path.join(work, "tmp")
+        os.mkdir(tmp)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(DISPLAY=display, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
+        menu_checks(work, env, tmp)
+        creator_checks(work, env, display)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
+    failed = RESULTS.count(False)
+    print("%d passed, %d failed" % (len(RESULTS) - failed, failed))
+    sys.exit(1 if failed or not RESULTS else 0)
