@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the project needs from Debian's packages, then
-# configures and builds it in ./build. Safe to run again.
+# configures and builds it in ./build (not with --no-build). Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev zlib1g-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev
   libgtest-dev fonts-liberation
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 missing=()
@@ -23,5 +24,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja
-cmake --build build
+if [ "${1:-}" != "--no-build" ]; then
+  cmake -S . -B build -G Ninja
+  cmake --build build
+fi

@@ -127,7 +127,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
         if (!menuProgram || size > package::kMaxThreeByteValue ||
             readWhole(menuProgram.get(), size, program) != Slurp::Ok)
             return fail(result, kErrorOpeningMenuProgram);
-        if (std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size() ||
+        if ((!program.empty() && std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size()) ||
             std::fflush(output.stream()) != 0)
             return fail(result, creatingError);
         headerLength = static_cast<uint32_t>(size);

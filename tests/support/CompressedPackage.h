@@ -9,7 +9,7 @@ namespace qv::test {
 
 inline Bytes compressedPackage(const std::vector<NamedContent>& entries, const Bytes& executable = {}) {
     std::FILE* f = std::tmpfile();
-    std::fwrite(executable.data(), 1, executable.size(), f);
+    if (!executable.empty()) std::fwrite(executable.data(), 1, executable.size(), f);
     package::PackageWriter writer(f, static_cast<uint32_t>(executable.size()), entries.size());
     writer.writePlaceholder();
     for (const auto& [name, content] : entries) writer.writeEntry(name, content);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
+# while (seconds per target: first argument, default 20), starting from the
+# committed seed corpus. A crash, a sanitizer report or a leak fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-20}"
+tools/setup.sh --no-build
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for target in package_reader script command_line; do
+  mkdir -p "$work/$target"
+  cp fuzz/corpus/"$target"/* "$work/$target/"
+  echo "== fuzz_$target for ${seconds}s"
+  build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+    -artifact_prefix="$work/" -print_final_stats=1 "$work/$target" 2>&1 | grep -E "^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)" || true
+  if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
+    echo "fuzz_$target found a fault:"; ls "$work"; exit 1
+  fi
+done
