@@ -33,12 +33,14 @@ std::optional<QPixmap> loadPicture(const std::string& path) {
     if (!resolved) return std::nullopt;
     std::optional<QByteArray> bytes = readPictureFile(*resolved);
     if (!bytes) return std::nullopt;
-    // The extension is a hint; the reader falls back to the content.
-    QBuffer buffer(&*bytes);
-    QImageReader reader(&buffer, QByteArray::fromStdString(resolved->extension().string()).mid(1).toLower());
+    // Told by the content first (a picture saved under another extension
+    // still loads), then by the extension for formats without a signature.
     QImage image;
-    if (!reader.read(&image)) return std::nullopt;
-    return QPixmap::fromImage(image);
+    for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(resolved->extension().string()).mid(1).toLower()}) {
+        QBuffer buffer(&*bytes);
+        if (QImageReader(&buffer, format).read(&image)) return QPixmap::fromImage(image);
+    }
+    return std::nullopt;
 }
 
 QString scriptText(const std::string& bytes) {
