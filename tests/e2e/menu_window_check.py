@@ -8,32 +8,14 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+from e2e_support import check, finish, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
-RESULTS = []
 
 
-def check(name, ok, detail=""):
-    RESULTS.append(ok)
-    print("%-55s %s %s" % (name, "ok" if ok else "FAILED", detail))
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    return xvfb, ":" + number.decode().strip()
 
 
 def screenshot(env, path):
@@ -80,9 +62,7 @@ def ended(process, timeout=10):
 
 
 def main():
-    xvfb, display = start_xvfb()
-    work = tempfile.mkdtemp(prefix="qv-e2e-")
-    try:
+    with xvfb_and_workspace("qv-e2e-") as (display, work):
         disc = os.path.join(work, "disc")
         shutil.copytree(DEMO, disc)
         tmp = os.path.join(work, "tmp")
@@ -143,14 +123,8 @@ def main():
         menu.send_signal(signal.SIGTERM)
         check("SIGTERM ends the menu", ended(menu))
         check("the temporary folder is gone after SIGTERM", os.listdir(tmp) == [], str(os.listdir(tmp)))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
     main()
-    failed = RESULTS.count(False)
-    print("%d passed, %d failed" % (len(RESULTS) - failed, failed))
-    sys.exit(1 if failed or not RESULTS else 0)
+    finish()

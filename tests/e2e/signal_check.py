@@ -12,33 +12,15 @@ import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
+from e2e_support import check, finish, xvfb_and_workspace
+
 BIN = os.path.abspath(sys.argv[1])
-RESULTS = []
 PROMPT = 0.5  # seconds from the signal to the end of the process
 
 
-def check(name, ok, detail=""):
-    RESULTS.append(ok)
-    print("%-62s %s %s" % (name, "ok" if ok else "FAILED", detail))
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                             "-noreset"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    return xvfb, ":" + number.decode().strip()
 
 
 def wait_for(condition, timeout=15.0):
@@ -208,23 +190,15 @@ def creator_checks(work, env, display):
 
 
 def main():
-    xvfb, display = start_xvfb()
-    work = tempfile.mkdtemp(prefix="qv-signals-")
-    try:
+    with xvfb_and_workspace("qv-signals-") as (display, work):
         tmp = os.path.join(work, "tmp")
         os.mkdir(tmp)
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         env.update(DISPLAY=display, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
         menu_checks(work, env, tmp)
         creator_checks(work, env, display)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
     main()
-    failed = RESULTS.count(False)
-    print("%d passed, %d failed" % (len(RESULTS) - failed, failed))
-    sys.exit(1 if failed or not RESULTS else 0)
+    finish()
