@@ -63,8 +63,11 @@ def stored_package(entries):
 def compressed_package(entries):
     head = b"qvZ\x00\x01" + struct.pack(">H", len(entries))
     data = b""
+    streams = {}  # one compression for contents that repeat
     for name, content in entries:
-        stream = zlib.compress(content, 6)
+        if id(content) not in streams:
+            streams[id(content)] = zlib.compress(content, 6)
+        stream = streams[id(content)]
         head += bytes([len(name)]) + struct.pack(">I", len(content))[1:] + struct.pack(">I", len(stream))[1:]
         data += name + stream
     return head + data + b"qvZ"
@@ -104,11 +107,11 @@ def menu_checks(work, env, tmp):
               "%.2f s, status %s" % (took, status))
         check("menu %s while a box is open leaves no folder" % sig.name, os.listdir(tmp) == [], str(os.listdir(tmp)))
 
-    # A large package: 48 entries of 16 MiB each (768 MiB to write).
+    # A large package: 64 entries of 16 MiB each (1 GiB to write).
     disc = Disc(work, "large")
     zeros = bytes(0xFFFFFF)
     disc.write("quvaro.qvz", compressed_package([(b"MENU.DEF", SCRIPT)] + [(b"BIG%02d.BIN" % i, zeros)
-                                                                            for i in range(48)]))
+                                                                            for i in range(64)]))
     menu = disc.start(env)
 
     def unpacking():
