@@ -1,27 +1,73 @@
 #pragma once
-// The music player module. For now it keeps the requests it is given and
-// plays nothing: with no sound system started, closing never has to wait.
+// The music player: one track at a time (two during a cross-fade), looped,
+// switched when a page names new music, faded out before it stops. Every
+// decision while music plays is taken by MusicTimerTick, once a second on
+// the window's thread; waits let window events through, so ticks and
+// clicks can arrive in the middle of a fade, and musicBusy keeps the
+// operations apart.
+#include <functional>
 #include <string>
 
 #include "music/MusicControl.h"
+#include "music/SoundLayer.h"
 
 namespace qv::music {
 
+// What the player needs from the program around it.
+struct MusicHost {
+    std::function<double()> clock;           // seconds since midnight
+    std::function<void()> processEvents;     // lets pending window events through
+    std::function<void(bool run)> timer;     // starts or stops the one-second MusicTimerTick
+    std::function<bool()> interrupted;       // the program must stop now: waits end at once
+};
+
 class Module1 : public MusicControl {
 public:
-    void InitMusic(int timerId) override { timerId_ = timerId; }
-    bool CloseMusic() override { return true; }
-    void SetNextMusic(const std::string& file, bool changeNow) override {
-        nextMusicFile_ = file;
-        changeMusicNow_ = changeNow;
-    }
-    void SetCrossFade(bool on) override { crossFadeOn_ = on; }
+    static constexpr int kVolume = 200;
+
+    Module1(SoundLayer* layer, MusicHost host) : layer_(layer), host_(std::move(host)) {}
+
+    void InitMusic(int timerId) override;
+    bool CloseMusic() override;
+    void SetNextMusic(const std::string& file, bool changeNow) override;
+    void SetCrossFade(bool on) override { crossFadeOn = on; }
+    void MusicTimerTick();
+
+    enum class FileType { None, Stream, Module };
+    static FileType musicFileType(const std::string& file);
+
+    // Player state, module-wide in the player's design.
+    int musicTimerId = 0;
+    int musicVolume = 0;
+    bool musicReady = false;
+    bool musicBusy = false;
+    bool musicPlaying = false;
+    bool musicIsModule = false;
+    int musicHandle = 0;
+    int musicChannel = 0;
+    int musicLength = 0;
+    int musicLastTime = 0;
+    std::string nextMusicFile;
+    bool changeMusicNow = false;
+    bool crossFadeOn = false;
 
 private:
-    int timerId_ = 0;
-    std::string nextMusicFile_;
-    bool changeMusicNow_ = false;
-    bool crossFadeOn_ = false;
+    void PlayMusic();
+    void StopMusic(bool immediate);
+    void CrossFadeTo(bool newIsModule);
+    void WaitHundredths(int n);
+    void processEvents();
+    // Sets the volume of a track of either kind.
+    void setTrackVolume(bool isModule, int handle, int channel, int volume);
+    struct Track {
+        int handle = 0;
+        int channel = 0;
+    };
+    // Opens and starts a track at volume; processes events after the open.
+    Track startTrack(bool isModule, const std::string& file, int volume);
+
+    SoundLayer* layer_;
+    MusicHost host_;
 };
 
 }  // namespace qv::music

@@ -11,6 +11,8 @@
 #include "menu/gui/QtMessageBox.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
+#include "music/QtMusicHost.h"
+#include "music/SdlSoundLayer.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
@@ -39,7 +41,14 @@ int main(int argc, char** argv) {
     // being unpacked) and while the menu is shown. The temporary folder goes
     // with it.
     qv::installStopSignals();
-    qv::music::Module1 music;
+    // Music: the player on SDL, ticking on the window's thread. Without a
+    // sound output it stays off and the menu works silently.
+    qv::music::SdlSoundLayer sound;
+    qv::music::QtMusicHost musicHost;
+    qv::music::MusicHost host = musicHost.host();
+    host.interrupted = [] { return qv::stopSignal() != 0; };
+    qv::music::Module1 music(&sound, host);
+    musicHost.tickTo(&music);
     qv::DetachedProcessStarter processes;
     qv::menu::QtMessageBox messages;
     std::error_code ec;
@@ -62,7 +71,9 @@ int main(int argc, char** argv) {
         notifier = std::make_unique<QSocketNotifier>(qv::stopSignalFd(), QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
             qv::drainStopSignalFd();
-            if (loaded) window.Unload();
+            // No fade-out: the folder goes at once and the sound output
+            // closes as the program ends.
+            if (loaded) qv::menu::removeTempFolder(window.tempFolder);
             // Ends every running event loop, an error box's included; start-up
             // then sees the stop request and winds down.
             QCoreApplication::exit(signalStatus());
@@ -71,7 +82,6 @@ int main(int argc, char** argv) {
 
     loaded = window.Load();
     if (qv::stopSignal() != 0) {
-        window.Unload();
         qv::menu::removeTempFolder(window.tempFolder);
         return signalStatus();
     }

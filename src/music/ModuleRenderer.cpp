@@ -1,0 +1,57 @@
+#include "music/ModuleRenderer.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/CaseBlindPath.h"
+#include "platform/FileHandle.h"
+
+namespace qv::music {
+
+std::unique_ptr<ModuleRenderer> ModuleRenderer::load(const std::string& file, int outputRate) {
+    const auto resolved = resolveExisting(file);
+    if (!resolved) return nullptr;
+    uint64_t size = 0;
+    FileHandle handle = openRegularFile(*resolved, size);
+    if (!handle) return nullptr;
+    std::vector<char> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), handle.get()) != bytes.size()) return nullptr;
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                                nullptr, nullptr);
+    if (!module) return nullptr;
+    std::unique_ptr<ModuleRenderer> renderer(new ModuleRenderer);
+    renderer->module_ = module;
+    renderer->rate_ = outputRate;
+    renderer->orders_ = openmpt_module_get_num_orders(module);
+    openmpt_module_set_repeat_count(module, 0);
+    return renderer;
+}
+
+ModuleRenderer::~ModuleRenderer() {
+    if (module_) openmpt_module_destroy(module_);
+}
+
+size_t ModuleRenderer::render(float* stereo, size_t frames) {
+    std::lock_guard lock(mutex_);
+    return openmpt_module_read_interleaved_float_stereo(module_, rate_, frames, stereo);
+}
+
+int ModuleRenderer::currentOrder() {
+    std::lock_guard lock(mutex_);
+    return openmpt_module_get_current_order(module_);
+}
+
+void ModuleRenderer::setLooping(bool looping) {
+    std::lock_guard lock(mutex_);
+    openmpt_module_set_repeat_count(module_, looping ? -1 : 0);
+}
+
+}  // namespace qv::music

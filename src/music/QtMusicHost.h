@@ -1,0 +1,26 @@
+#pragma once
+// The music player's surroundings in a Qt program: the clock, the window's
+// event processing and a one-second QTimer that calls MusicTimerTick.
+#include <QObject>
+#include <QTimer>
+
+#include "music/Module1.h"
+
+namespace qv::music {
+
+class QtMusicHost : public QObject {
+public:
+    QtMusicHost();
+    MusicHost host();
+    // The player whose MusicTimerTick the timer calls.
+    void tickTo(Module1* player) { player_ = player; }
+
+    // Seconds since local midnight, with the fraction.
+    static double secondsSinceMidnight();
+
+private:
+    QTimer timer_;
+    Module1* player_ = nullptr;
+};
+
+}  // namespace qv::music

@@ -1,0 +1,219 @@
+#include "music/SdlSoundLayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "music/ModuleRenderer.h"
+#include "music/StreamDecoder.h"
+
+namespace qv::music {
+namespace {
+
+constexpr Uint16 kCallbackFrames = 1024;
+constexpr double kAheadSeconds = 0.5;     // decoded ahead of what is heard
+constexpr size_t kDecodeChunkFrames = 2048;
+constexpr auto kDecoderNap = std::chrono::milliseconds(20);
+constexpr float kStreamFullVolume = 255.0f;
+constexpr float kSongFullVolume = 256.0f;
+
+}  // namespace
+
+bool SdlSoundLayer::init() {
+    if (device_ != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kRequestedRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kCallbackFrames;
+    want.callback = &SdlSoundLayer::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    rate_ = have.freq;
+    mixScratch_.assign(static_cast<size_t>(have.samples) * 2 * 4, 0.0f);
+    quit_ = false;
+    decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSoundLayer::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);  // the callback has returned for good
+    device_ = 0;
+    {
+        std::lock_guard lock(wakeMutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (decoder_.joinable()) decoder_.join();
+    mixing_.clear();
+    std::lock_guard lock(tracksMutex_);
+    tracks_.clear();
+    channelToHandle_.clear();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSoundLayer::callback(void* self, Uint8* stream, int length) {
+    auto* layer = static_cast<SdlSoundLayer*>(self);
+    auto* out = reinterpret_cast<float*>(stream);
+    size_t frames = static_cast<size_t>(length) / (2 * sizeof(float));
+    std::memset(stream, 0, static_cast<size_t>(length));
+    const size_t piece = layer->mixScratch_.size() / 2;
+    while (frames > 0) {
+        const size_t n = std::min(frames, piece);
+        for (const auto& channel : layer->mixing_) channel->mixInto(out, layer->mixScratch_.data(), n);
+        out += n * 2;
+        frames -= n;
+    }
+}
+
+void SdlSoundLayer::decodeLoop() {
+    std::vector<float> scratch(kDecodeChunkFrames * 2);
+    std::vector<std::shared_ptr<MixChannel>> snapshot;
+    for (;;) {
+        {
+            std::lock_guard lock(tracksMutex_);
+            snapshot.clear();
+            for (const auto& [handle, channel] : tracks_) snapshot.push_back(channel);
+        }
+        for (const auto& channel : snapshot) channel->decode(scratch.data(), kDecodeChunkFrames);
+        snapshot.clear();  // a closed track is freed here, not in the callback
+        std::unique_lock lock(wakeMutex_);
+        if (quit_) return;
+        wake_.wait_for(lock, kDecoderNap, [this] { return quit_.load(); });
+        if (quit_) return;
+    }
+}
+
+int SdlSoundLayer::add(std::unique_ptr<AudioSource> source) {
+    if (!source) return 0;
+    const size_t ahead = static_cast<size_t>(rate_ * kAheadSeconds) + kDecodeChunkFrames;
+    auto channel = std::make_shared<MixChannel>(std::move(source), ahead);
+    int handle = 0;
+    {
+        std::lock_guard lock(tracksMutex_);
+        handle = nextHandle_++;
+        tracks_[handle] = channel;
+    }
+    wake_.notify_all();  // decode ahead right away, before it is started
+    return handle;
+}
+
+std::shared_ptr<MixChannel> SdlSoundLayer::find(int handle) const {
+    std::lock_guard lock(tracksMutex_);
+    const auto it = tracks_.find(handle);
+    return it == tracks_.end() ? nullptr : it->second;
+}
+
+void SdlSoundLayer::startMixing(const std::shared_ptr<MixChannel>& channel) {
+    SDL_LockAudioDevice(device_);
+    if (std::find(mixing_.begin(), mixing_.end(), channel) == mixing_.end()) mixing_.push_back(channel);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSoundLayer::stopMixing(const std::shared_ptr<MixChannel>& channel) {
+    SDL_LockAudioDevice(device_);
+    mixing_.erase(std::remove(mixing_.begin(), mixing_.end(), channel), mixing_.end());
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSoundLayer::forget(int handle) {
+    std::shared_ptr<MixChannel> channel = find(handle);
+    if (!channel) return;
+    stopMixing(channel);
+    std::lock_guard lock(tracksMutex_);
+    tracks_.erase(handle);
+    for (auto it = channelToHandle_.begin(); it != channelToHandle_.end();)
+        it = it->second == handle ? channelToHandle_.erase(it) : std::next(it);
+}
+
+int SdlSoundLayer::streamOpen(const std::string& file) {
+    if (device_ == 0) return 0;
+    return add(StreamDecoder::open(file, rate_));
+}
+
+int SdlSoundLayer::streamPlayPaused(int stream) {
+    const auto channel = find(stream);
+    if (!channel) return 0;
+    channel->paused = true;
+    startMixing(channel);
+    std::lock_guard lock(tracksMutex_);
+    channelToHandle_[stream] = stream;  // a stream plays on the channel of its own number
+    return stream;
+}
+
+void SdlSoundLayer::setVolume(int channel, int volume) {
+    if (const auto c = find(channel)) c->gain = static_cast<float>(std::clamp(volume, 0, 255)) / kStreamFullVolume;
+}
+
+void SdlSoundLayer::setPaused(int channel, bool paused) {
+    if (const auto c = find(channel)) c->paused = paused;
+}
+
+int SdlSoundLayer::streamLengthMs(int stream) {
+    const auto c = find(stream);
+    return c ? c->length() : 0;
+}
+
+int SdlSoundLayer::streamTimeMs(int stream) {
+    const auto c = find(stream);
+    if (!c || rate_ == 0) return 0;
+    if (c->finished()) return c->length();
+    const uint64_t ms = c->framesHeard() * 1000 / static_cast<uint64_t>(rate_);
+    return static_cast<int>(std::min<uint64_t>(ms, static_cast<uint64_t>(c->length())));
+}
+
+void SdlSoundLayer::streamStop(int stream) {
+    if (const auto c = find(stream)) stopMixing(c);
+}
+
+void SdlSoundLayer::streamClose(int stream) { forget(stream); }
+
+void SdlSoundLayer::stopChannel(int channel) {
+    if (const auto c = find(channel)) stopMixing(c);
+}
+
+int SdlSoundLayer::songLoad(const std::string& file) {
+    if (device_ == 0) return 0;
+    return add(ModuleRenderer::load(file, rate_));
+}
+
+int SdlSoundLayer::songOrderCount(int song) {
+    const auto c = find(song);
+    return c ? c->length() : 0;
+}
+
+int SdlSoundLayer::songOrder(int song) {
+    const auto c = find(song);
+    return c ? c->orderHeard() : 0;
+}
+
+bool SdlSoundLayer::songFinished(int song) {
+    const auto c = find(song);
+    return !c || c->finished();
+}
+
+void SdlSoundLayer::songSetLooping(int song, bool looping) {
+    if (const auto c = find(song)) c->setLooping(looping);
+}
+
+void SdlSoundLayer::songSetMasterVolume(int song, int volume) {
+    if (const auto c = find(song)) c->gain = static_cast<float>(std::clamp(volume, 0, 256)) / kSongFullVolume;
+}
+
+void SdlSoundLayer::songPlay(int song) {
+    const auto c = find(song);
+    if (!c) return;
+    c->paused = false;
+    startMixing(c);
+}
+
+void SdlSoundLayer::songFree(int song) { forget(song); }
+
+}  // namespace qv::music

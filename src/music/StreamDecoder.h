@@ -1,0 +1,36 @@
+#pragma once
+// A stream (WAV, OGG, MP3) decoded piece by piece with libsndfile and
+// converted to the output's rate and to stereo by an SDL audio stream.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/AudioSource.h"
+
+typedef struct sf_private_tag SNDFILE;
+struct _SDL_AudioStream;
+
+namespace qv::music {
+
+class StreamDecoder : public AudioSource {
+public:
+    // Nothing when the file cannot be opened or decoded.
+    static std::unique_ptr<StreamDecoder> open(const std::string& file, int outputRate);
+    ~StreamDecoder() override;
+
+    size_t render(float* stereo, size_t frames) override;
+    int length() const override { return lengthMs_; }
+
+private:
+    StreamDecoder() = default;
+
+    SNDFILE* file_ = nullptr;
+    _SDL_AudioStream* converter_ = nullptr;
+    int channels_ = 0;
+    int lengthMs_ = 0;
+    bool drained_ = false;
+    std::vector<float> input_;
+};
+
+}  // namespace qv::music
