@@ -41,7 +41,13 @@ ModuleRenderer::~ModuleRenderer() {
 
 size_t ModuleRenderer::render(float* stereo, size_t frames) {
     std::lock_guard lock(mutex_);
-    return openmpt_module_read_interleaved_float_stereo(module_, rate_, frames, stereo);
+    if (cameRound_) return 0;
+    const int before = openmpt_module_get_current_order(module_);
+    const size_t rendered = openmpt_module_read_interleaved_float_stereo(module_, rate_, frames, stereo);
+    // Without looping, the song ends where it comes round to an earlier
+    // order; the library would play a row or two of the start again first.
+    if (!looping_ && openmpt_module_get_current_order(module_) < before) cameRound_ = true;
+    return rendered;
 }
 
 int ModuleRenderer::currentOrder() {
@@ -52,6 +58,7 @@ int ModuleRenderer::currentOrder() {
 void ModuleRenderer::setLooping(bool looping) {
     std::lock_guard lock(mutex_);
     openmpt_module_set_repeat_count(module_, looping ? -1 : 0);
+    looping_ = looping;
 }
 
 }  // namespace qv::music

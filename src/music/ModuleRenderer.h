@@ -28,6 +28,8 @@ private:
     openmpt_module* module_ = nullptr;
     int rate_ = 0;
     int orders_ = 0;
+    bool looping_ = false;
+    bool cameRound_ = false;
 };
 
 }  // namespace qv::music

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "menu/gui/frmMain.h"
+#include "music/Module1.h"
 #include "support/CompressedPackage.h"
+#include "support/FakeSoundLayer.h"
 #include "support/MenuFakes.h"
 #include "support/StoredPackage.h"
 #include "support/TempDir.h"
@@ -66,9 +68,10 @@ class frmMainTest : public QObject {
     bool stopRequested = false;
     std::optional<uint64_t> freeSpace;
 
-    std::unique_ptr<frmMain> makeWindow(const std::string& programName = "quvaro") {
+    std::unique_ptr<frmMain> makeWindow(const std::string& programName = "quvaro",
+                                        qv::music::MusicControl* player = nullptr) {
         qv::menu::MenuServices services;
-        services.music = &music;
+        services.music = player ? player : &music;
         services.processes = &processes;
         services.messages = &messages;
         services.programFile = (dir->path() / "cd" / programName).string();
@@ -467,6 +470,51 @@ private slots:
         QVERIFY(!window->isVisible());
         QCOMPARE(music.closeCalls, 2);
         QVERIFY(tempFolders().empty());
+    }
+
+    // The real player on a silent sound layer: Esc in the middle of a
+    // cross-fade is refused, the page change it followed completes, and Esc
+    // afterwards closes after a fade-out.
+    void escapeDuringACrossFadeKeepsTheWindowOpen() {
+        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nCROSSFADE=1\nMUSIC=a.wav\nITEM=Next|||MENU Two||\n"
+                                            "[Two]\nMUSIC=b.ogg\nITEM=Back|||MENU Quvaro||\n"));
+        qv::test::FakeSoundLayer layer;
+        double now = 3600.0;
+        std::function<void()> duringWait;
+        qv::music::Module1 player(&layer, {[&] { return now; },
+                                           [&] {
+                                               now += 0.01;
+                                               if (duringWait) duringWait();
+                                               QCoreApplication::processEvents();
+                                           },
+                                           [](bool) {}, nullptr});
+        auto window = makeWindow("quvaro", &player);
+        fs::current_path(dir->path() / "cd");
+        QVERIFY(window->Load());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        player.MusicTimerTick();
+        QCOMPARE(layer.playing()->file, std::string("a.wav"));
+
+        clickOn(window->eLabel[0]);  // MENU Two: b.ogg at the next tick, cross-faded
+        int escapes = 0;
+        duringWait = [&] {
+            if (player.musicBusy && escapes == 0 && layer.opened("b.ogg").size() == 1) {
+                ++escapes;
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            }
+        };
+        player.MusicTimerTick();
+        duringWait = nullptr;
+        QCOMPARE(escapes, 1);
+        QVERIFY(window->isVisible());
+        QCOMPARE(layer.playing()->file, std::string("b.ogg"));
+        QCOMPARE(layer.playing()->volumes.back(), 192);
+
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(layer.closes, 1);
+        QVERIFY(layer.opened("b.ogg").front()->freed);
     }
 };
 

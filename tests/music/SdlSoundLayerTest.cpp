@@ -1,0 +1,229 @@
+// The real sound layer on SDL's disk driver: streams of three kinds, a fade-out heard in the samples, a module, no device.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "music/Module1.h"
+#include "music/SdlSoundLayer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::music::SdlSoundLayer;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSourceRate = 44100;
+constexpr float kAmplitude = 0.5f;
+
+// A mono 440 Hz sine, written by libsndfile in the given format.
+void writeSine(const fs::path& file, int format, double seconds) {
+    SF_INFO info{};
+    info.samplerate = kSourceRate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+    std::vector<float> samples(static_cast<size_t>(seconds * kSourceRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = kAmplitude * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / kSourceRate);
+    sf_writef_float(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(out);
+}
+
+// A 4-channel module of three orders (patterns 0, 1, 0), each cut to eight
+// rows at speed 2: about a third of a second per order.
+std::vector<uint8_t> tinyModule() {
+    std::vector<uint8_t> mod(20, 0);  // title
+    const uint16_t sampleWords = 32;
+    for (int s = 0; s < 31; ++s) {
+        std::vector<uint8_t> header(30, 0);
+        if (s == 0) {
+            header[22] = sampleWords >> 8, header[23] = sampleWords & 0xFF;  // length in words
+            header[25] = 64;                                                  // volume
+            header[28] = sampleWords >> 8, header[29] = sampleWords & 0xFF;  // loop over the whole sample
+        } else {
+            header[29] = 1;
+        }
+        mod.insert(mod.end(), header.begin(), header.end());
+    }
+    mod.push_back(3);    // orders
+    mod.push_back(127);  // restart byte
+    std::vector<uint8_t> orders(128, 0);
+    orders[1] = 1;
+    mod.insert(mod.end(), orders.begin(), orders.end());
+    mod.insert(mod.end(), {'M', '.', 'K', '.'});
+    for (int pattern = 0; pattern < 2; ++pattern) {
+        std::vector<uint8_t> rows(64 * 4 * 4, 0);
+        const uint16_t period = pattern == 0 ? 428 : 214;  // C-2 and C-3
+        // Row 0, channel 0: sample 1 at the period, speed 2.
+        rows[0] = period >> 8, rows[1] = period & 0xFF, rows[2] = 0x1F, rows[3] = 0x02;
+        // Row 7, channel 1: pattern break.
+        rows[(7 * 4 + 1) * 4 + 2] = 0x0D;
+        mod.insert(mod.end(), rows.begin(), rows.end());
+    }
+    for (int i = 0; i < sampleWords * 2; ++i) mod.push_back(static_cast<uint8_t>(i < sampleWords ? 100 : 156));
+    return mod;
+}
+
+class SdlSoundLayerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output().c_str(), 1);
+    }
+    fs::path output() const { return dir.path() / "heard.raw"; }
+    // What the device was given: interleaved stereo floats.
+    std::vector<float> heard() const {
+        std::ifstream in(output(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+    static double rms(const std::vector<float>& s, size_t fromFrame, size_t frames) {
+        double sum = 0;
+        for (size_t i = fromFrame * 2; i < (fromFrame + frames) * 2 && i < s.size(); ++i) sum += s[i] * s[i];
+        return std::sqrt(sum / (frames * 2.0));
+    }
+    static size_t firstSound(const std::vector<float>& s) {
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::fabs(s[i]) > 1e-4f) return i / 2;
+        return s.size() / 2;
+    }
+    template <typename Done>
+    static bool waitFor(Done done, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    qv::test::TempDir dir;
+};
+
+struct StreamKind {
+    const char* name;
+    int format;
+};
+void PrintTo(const StreamKind& k, std::ostream* os) { *os << k.name; }
+
+class StreamKindTest : public SdlSoundLayerTest, public testing::WithParamInterface<StreamKind> {};
+
+TEST_P(StreamKindTest, ASineStreamPlaysAtItsLevelForItsExactLength) {
+    const fs::path file = dir.path() / (std::string("Sine.") + GetParam().name);
+    writeSine(file, GetParam().format, 1.5);
+    SdlSoundLayer layer;
+    ASSERT_TRUE(layer.init());
+    const int rate = layer.outputRate();
+    // Named in lower case, as a script would name a packed file.
+    const int stream = layer.streamOpen((dir.path() / (std::string("sine.") + GetParam().name)).string());
+    ASSERT_NE(stream, 0);
+    EXPECT_EQ(layer.streamLengthMs(stream), 1500);
+    const int channel = layer.streamPlayPaused(stream);
+    layer.setVolume(channel, 255);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(layer.streamTimeMs(stream), 0);  // paused: nothing heard yet
+    layer.setPaused(channel, false);
+    ASSERT_TRUE(waitFor([&] { return layer.streamTimeMs(stream) == 1500; }, 5.0));
+    layer.close();
+
+    const std::vector<float> samples = heard();
+    const size_t start = firstSound(samples);
+    const size_t length = static_cast<size_t>(1.5 * rate);
+    EXPECT_NEAR(rms(samples, start + rate / 10, rate), kAmplitude / std::sqrt(2.0), 0.02);
+    EXPECT_LT(rms(samples, start + length + rate / 50, rate / 10), 0.01);  // silence after the end
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest,
+                         testing::Values(StreamKind{"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                         StreamKind{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                                         StreamKind{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}),
+                         [](const testing::TestParamInfo<StreamKind>& info) { return std::string(info.param.name); });
+
+// The player's fade-out, heard: its level falls step by step to silence.
+TEST_F(SdlSoundLayerTest, AFadeOutShowsInTheSamples) {
+    writeSine(dir.path() / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4.0);
+    SdlSoundLayer layer;
+    const auto start = Clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count() + 3600.0; };
+    qv::music::Module1 player(&layer, {seconds, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                                       [](bool) {}, nullptr});
+    player.InitMusic(0);
+    ASSERT_TRUE(player.musicReady);
+    const int rate = layer.outputRate();
+    player.SetNextMusic((dir.path() / "a.wav").string(), true);
+    player.MusicTimerTick();
+    ASSERT_TRUE(player.musicPlaying);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double fadeFrom = layer.streamTimeMs(player.musicHandle) / 1000.0;
+    EXPECT_TRUE(player.CloseMusic());  // fades out, pauses a second, closes
+
+    const std::vector<float> samples = heard();
+    const size_t first = firstSound(samples);
+    const double full = kAmplitude / std::sqrt(2.0) * 200.0 / 255.0;
+    EXPECT_NEAR(rms(samples, first + rate / 10, rate / 5), full, 0.02);
+    // From where the fade began: 14 steps of 50 ms, each quieter than the last.
+    std::vector<double> levels;
+    for (int step = 0; step < 16; ++step)
+        levels.push_back(rms(samples, first + static_cast<size_t>((fadeFrom + 0.05 * step + 0.06) * rate), rate / 50));
+    for (size_t i = 2; i < levels.size(); ++i) EXPECT_LE(levels[i], levels[i - 2] + 0.01) << i;
+    EXPECT_GT(levels.front(), 0.2);
+    EXPECT_LT(levels.back(), 0.02);
+}
+
+TEST_F(SdlSoundLayerTest, AModulePlaysReportsItsOrdersAndEnds) {
+    const std::vector<uint8_t> mod = tinyModule();
+    dir.write("TINY.MOD", mod);
+    SdlSoundLayer layer;
+    ASSERT_TRUE(layer.init());
+    const int song = layer.songLoad((dir.path() / "tiny.mod").string());
+    ASSERT_NE(song, 0);
+    EXPECT_EQ(layer.songOrderCount(song), 3);
+    layer.songSetLooping(song, false);
+    layer.songSetMasterVolume(song, 256);
+    layer.songPlay(song);
+    std::vector<int> orders;
+    const bool finished = waitFor(
+        [&] {
+            const int order = layer.songOrder(song);
+            if (orders.empty() || orders.back() != order) orders.push_back(order);
+            return layer.songFinished(song);
+        },
+        5.0);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(orders, (std::vector<int>{0, 1, 2}));
+    layer.close();
+    const std::vector<float> samples = heard();
+    EXPECT_GT(rms(samples, firstSound(samples), layer.outputRate() / 4 + 1), 0.01);
+}
+
+TEST_F(SdlSoundLayerTest, MissingOrUndecodableFilesGiveNoHandle) {
+    dir.write("noise.ogg", std::string(1000, 'x'));
+    SdlSoundLayer layer;
+    ASSERT_TRUE(layer.init());
+    EXPECT_EQ(layer.streamOpen((dir.path() / "gone.wav").string()), 0);
+    EXPECT_EQ(layer.streamOpen((dir.path() / "noise.ogg").string()), 0);
+    EXPECT_EQ(layer.songLoad((dir.path() / "noise.ogg").string()), 0);
+    EXPECT_EQ(layer.streamOpen(dir.path().string()), 0);  // a folder
+}
+
+TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlSoundLayer layer;
+    qv::music::Module1 player(&layer, {[] { return 0.0; }, [] {}, [](bool) {}, nullptr});
+    player.InitMusic(0);
+    EXPECT_FALSE(player.musicReady);
+    EXPECT_TRUE(player.CloseMusic());
+}
+
+}  // namespace
