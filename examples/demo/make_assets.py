@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the demo menu's pictures and writes its music loop. Pure Python, so
-the files can be made again anywhere: python3 make_assets.py"""
+"""Draws the demo menu's pictures and writes its music: a streamed loop (WAV)
+and a small tracker module (MOD). Pure Python, so the files can be made again
+anywhere: python3 make_assets.py"""
 import math
 import struct
 import wave
@@ -78,6 +79,54 @@ def music(name, seconds=8, rate=11025):
         w.writeframes(bytes(frames))
 
 
+# Amiga periods of the notes used by the module, octaves 1 to 3.
+PERIODS = {"C1": 856, "D1": 762, "E1": 678, "F1": 640, "G1": 570, "A1": 508,
+           "C2": 428, "D2": 381, "E2": 339, "F2": 320, "G2": 285, "A2": 254, "B2": 226,
+           "C3": 214, "D3": 190, "E3": 170, "G3": 143}
+
+
+def module(name):
+    """A 4-channel module: a melody on a soft square wave over a bass line,
+    two patterns of 32 rows each."""
+    def cell(note=None, sample=0, effect=0, parameter=0):
+        period = PERIODS[note] if note else 0
+        return bytes([(sample & 0xF0) | (period >> 8), period & 0xFF, ((sample & 0x0F) << 4) | effect, parameter])
+
+    lead = 32  # sample length in 16-bit words
+    samples = [("lead", lead, 48), ("bass", lead, 64)]
+    header = b"quvaro demo".ljust(20, b"\0")
+    for index in range(31):
+        if index < len(samples):
+            title, words, volume = samples[index]
+            header += title.encode().ljust(22, b"\0") + struct.pack(">HBBHH", words, 0, volume, 0, words)
+        else:
+            header += bytes(22) + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
+    melodies = [["E2", None, "G2", None, "C3", None, "G2", None, "A2", None, "C3", None, "E3", None, "D3", None,
+                 "C3", None, "A2", None, "G2", None, "E2", None, "F2", None, "A2", None, "G2", None, None, None],
+                ["C3", None, "E3", None, "G3", None, "E3", None, "D3", None, "C3", None, "A2", None, "B2", None,
+                 "C3", None, "G2", None, "E2", None, "G2", None, "D2", None, "E2", None, "C2", None, None, None]]
+    basses = [["C1", "C1", "A1", "A1", "F1", "F1", "G1", "G1"], ["C1", "C1", "F1", "F1", "A1", "G1", "C1", "G1"]]
+    patterns = b""
+    for melody, bass in zip(melodies, basses):
+        for row in range(64):
+            cells = [cell(), cell(), cell(), cell()]
+            if row < 32:
+                if melody[row]:
+                    cells[0] = cell(melody[row], 1)
+                if row % 4 == 0:
+                    cells[1] = cell(bass[row // 4], 2)
+            if row == 0:
+                cells[3] = cell(effect=0xF, parameter=6)  # speed 6
+            if row == 31:
+                cells[2] = cell(effect=0xD, parameter=0)  # next pattern
+            patterns += b"".join(cells)
+    orders = bytes([0, 1]) + bytes(126)
+    square = bytes([40] * lead + [216] * lead)  # signed 8-bit, one cycle
+    bass_wave = bytes([int(90 * math.sin(2 * math.pi * i / (2 * lead))) & 0xFF for i in range(2 * lead)])
+    with open(name, "wb") as f:
+        f.write(header + bytes([2, 127]) + orders + b"M.K." + patterns + square + bass_wave)
+
+
 if __name__ == "__main__":
     png("back.png", W, H, background)
     png("install.png", 32, 32, icon((80, 200, 120), "disc"))
@@ -89,3 +138,4 @@ if __name__ == "__main__":
     png("prev_docs.png", 240, 180, preview((60, 90, 200), 4))
     png("nopreview.png", 240, 180, nopreview)
     music("loop.wav")
+    module("tools.mod")
