@@ -10,4 +10,6 @@ cmake --build build-asan
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Instrumented programs end more slowly (the leak check runs at exit).
+export QV_PROMPT_SECONDS=2
 ctest --test-dir build-asan --output-on-failure --timeout 900

@@ -18,7 +18,9 @@ import zlib
 from e2e_support import check, finish, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
-PROMPT = 0.5  # seconds from the signal to the end of the process
+# Seconds from the signal to the end of the process. A sanitizer build, with
+# its leak check at exit, takes longer and says so in QV_PROMPT_SECONDS.
+PROMPT = float(os.environ.get("QV_PROMPT_SECONDS", "0.5"))
 
 
 
