@@ -1,6 +1,8 @@
 #include "menu/ScriptValues.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <string>
 
 #include "platform/AsciiText.h"
 
@@ -8,26 +10,33 @@ namespace qv::menu {
 
 std::optional<int> parseAlignMode(std::string_view value) {
     // A lenient numeric read: blanks skipped, an optional sign, digits, an
-    // optional fraction; the number ends at the first other character.
+    // optional fraction and an optional exponent; the number ends at the
+    // first character that cannot continue it, and no number reads as 0.
+    const auto digitAt = [&](size_t at) { return at < value.size() && std::isdigit(static_cast<unsigned char>(value[at])); };
     size_t i = value.find_first_not_of(' ');
     if (i == std::string_view::npos) return 0;
-    bool negative = false;
-    if (value[i] == '+' || value[i] == '-') negative = value[i++] == '-';
-    double number = 0;
+    std::string number;
+    if (value[i] == '+' || value[i] == '-') number += value[i++];
     bool any = false;
-    for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i, any = true)
-        number = number * 10 + (value[i] - '0');
+    for (; digitAt(i); ++i, any = true) number += value[i];
     if (i < value.size() && value[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i, scale /= 10) {
-            number += (value[i] - '0') * scale;
-            any = true;
+        number += value[i++];
+        for (; digitAt(i); ++i, any = true) number += value[i];
+    }
+    if (!any) return 0;
+    if (i < value.size() && (value[i] == 'e' || value[i] == 'E')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < value.size() && (value[j] == '+' || value[j] == '-')) exponent += value[j++];
+        if (digitAt(j)) {
+            for (; digitAt(j); ++j) exponent += value[j];
+            number += exponent;
         }
     }
-    if (!any) number = 0;
-    if (negative) number = -number;
+    // strtod rounds correctly: 0.7E1 is exactly 7.
+    const double read = std::strtod(number.c_str(), nullptr);
     for (int mode : {0, 1, 2, 4, 6, 7, 8})
-        if (number == mode) return mode;
+        if (read == mode) return mode;
     return std::nullopt;
 }
 

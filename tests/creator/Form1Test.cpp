@@ -60,6 +60,18 @@ private slots:
         QVERIFY(QFile::exists("MENU.QVZ"));
     }
 
+    // A name in a single-byte code page is shown byte for byte, not as U+FFFD.
+    void namesThatAreNotUtf8ShowAsLatin1() {
+        qv::test::TempDir dir;
+        qv::test::ScopedCurrentDir cd(dir.path());
+        dir.write("menu.def", "[Quvaro]\nMUSIC=caf\xe9.wav\nNOPREVIEW=na\xc3\xafve.png\n");
+        Form1 form("menu.def", {});
+        form.startRun();
+        const QStringList log = logOf(form);
+        QVERIFY(log.contains(QString::fromLatin1("File not found: CAF\xe9.WAV")));
+        QVERIFY(log.contains(QString::fromUtf8("File not found: NA\xc3\xafVE.PNG")));
+    }
+
     void quietRunWithFailureStaysOpen() {
         qv::test::TempDir dir;
         qv::test::ScopedCurrentDir cd(dir.path());

@@ -80,6 +80,8 @@ struct ModeCase {
     std::optional<int> mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
+
 class AlignModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(AlignModeTest, TakesOnlyTheSevenModes) {
@@ -91,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Values, AlignModeTest,
                                          ModeCase{"7 columns", 7}, ModeCase{"abc", 0}, ModeCase{"", 0},
                                          ModeCase{"4.0", 4}, ModeCase{"3", std::nullopt}, ModeCase{"5", std::nullopt},
                                          ModeCase{"9", std::nullopt}, ModeCase{"1.5", std::nullopt},
-                                         ModeCase{"-1", std::nullopt}, ModeCase{"\t2", 0}));
+                                         ModeCase{"-1", std::nullopt}, ModeCase{"\t2", 0},
+                                         ModeCase{"7e-1", std::nullopt}, ModeCase{"0.7E1", 7}, ModeCase{"70e-1", 7},
+                                         ModeCase{"4e1", std::nullopt}, ModeCase{"7e", 7}, ModeCase{"7E+0 rows", 7},
+                                         ModeCase{"+4", 4}, ModeCase{"-", 0}, ModeCase{".", 0}));
 
 TEST(ScriptValuesTest, CrossFadeAboutTextFileRuleAndItemFields) {
     EXPECT_EQ(parseCrossFade(" 1 "), true);

@@ -9,6 +9,7 @@
 
 #include "creator/CreatorTexts.h"
 #include "creator/Form1Layout.h"
+#include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
 
 namespace qv::creator {
@@ -71,7 +72,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::buttonClicked() { close(); }
 
 void Form1::log(std::string_view line) {
-    eList->addItem(fromBytes(line));
+    // File names from the script may be in any encoding: shown byte for byte.
+    eList->addItem(displayText(line));
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QStringDecoder>
 #include <limits>
 
 #include "platform/CaseBlindPath.h"
@@ -43,13 +42,5 @@ std::optional<QPixmap> loadPicture(const std::string& path) {
     return std::nullopt;
 }
 
-QString scriptText(const std::string& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(QByteArray::fromStdString(bytes));
-    if (decoder.hasError()) text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 }  // namespace qv::menu

@@ -22,6 +22,7 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/ClassesRegistry.h"
+#include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
 #include "script/ScriptLine.h"
 #include "platform/FileHandle.h"
@@ -135,10 +136,10 @@ bool frmMain::Load() {
     QPalette status = eLabel[kStatusLine]->palette();
     status.setColor(QPalette::Window, toQColor(infoBackColor));
     eLabel[kStatusLine]->setPalette(status);
-    setCaption(eLabel[kAboutLabel], scriptText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
+    setCaption(eLabel[kAboutLabel], displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
     versionText = buildVersionText(kVersion);
     hoverIndex = kNoItem;
-    setCaption(eLabel[kStatusLine], scriptText(versionText));
+    setCaption(eLabel[kStatusLine], displayText(versionText));
 
     const std::string base = basePath(services_.programFile);
     scriptPath = base;
@@ -256,7 +257,7 @@ void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& musi
     const std::string& key = line.key;
     const std::string& value = line.value;
     if (key == "TITLE") {
-        setWindowTitle(scriptText(value));
+        setWindowTitle(displayText(value));
     } else if (key == "TITLEICON") {
         setWindowIcon(programIcon());
         if (auto picture = loadPicture(applyFileRule(value, tempFolder))) setWindowIcon(QIcon(*picture));
@@ -270,7 +271,7 @@ void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& musi
             update();
         }
     } else if (key == "ABOUTTEXT") {
-        setCaption(eLabel[kAboutLabel], scriptText(aboutText(value)));
+        setCaption(eLabel[kAboutLabel], displayText(aboutText(value)));
     } else if (key == "ABOUTCOLOR") {
         if (const int32_t c = ColorFromName(value); c != kNoColor) setTextColor(eLabel[kAboutLabel], c);
     } else if (key == "INFOBACKCOLOR") {
@@ -320,8 +321,8 @@ void frmMain::layoutItems() {
             continue;
         }
         const ItemFields fields = splitItemFields(itemCommand[i]);
-        setCaption(eLabel[i], scriptText(fields[0]));
-        setCaption(eInfoLabel[i], scriptText("  " + fields[1]));
+        setCaption(eLabel[i], displayText(fields[0]));
+        setCaption(eInfoLabel[i], displayText("  " + fields[1]));
         itemStatusText[i] = fields[2];
         itemCommand[i] = fields[3];
         itemPreviewFile[i] = fields[5];
@@ -384,14 +385,14 @@ void frmMain::HoverItem(int index) {
         if (auto picture = loadPicture(applyFileRule(preview, tempFolder))) eImage[kPreview]->setPixmap(*picture);
     const std::string& status = itemStatusText[index];
     if (status == "-") setCaption(eLabel[kStatusLine], QString());
-    else if (!status.empty()) setCaption(eLabel[kStatusLine], scriptText("\r" + status));
+    else if (!status.empty()) setCaption(eLabel[kStatusLine], displayText("\r" + status));
     hoverIndex = index;
 }
 
 void frmMain::ClearHover() {
     eInfoLabel[hoverIndex]->hide();
     eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
-    setCaption(eLabel[kStatusLine], scriptText(versionText));
+    setCaption(eLabel[kStatusLine], displayText(versionText));
     hoverIndex = kNoItem;
 }
 
