@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Both programs under signals and hostile files, as real processes: the menu
+"""Both programs as real processes under signals and hostile files: the menu
 is ended by SIGINT, SIGTERM or SIGHUP while an error box is open, in the middle
 of unpacking a large package and right after it starts, and never hangs on a
 pipe named as its companion package; the creator is ended in the middle of a
-run with and without a window, and runs headless when its display is dead.
+run with and without a window, and runs headless when its display is dead. An
+empty title is checked here too, as the window manager sees it.
 Every case must end within half a second of the signal and leave nothing
 behind."""
 import os
@@ -150,6 +151,24 @@ def menu_checks(work, env, tmp):
           "%.2f s, status %s" % (took, status))
 
 
+def title_check(work, env):
+    """TITLE= with an empty value: the window manager sees no name at all."""
+    disc = Disc(work, "untitled")
+    disc.write("quvaro.def", b"[Quvaro]\r\nTITLE=\r\n" + SCRIPT.split(b"\r\n", 1)[1])
+    menu = disc.start(env)
+    names = []
+
+    def named():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "quvaro"], env=env,
+                               capture_output=True, text=True).stdout.split()
+        names[:] = [subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
+                                   text=True).stdout.rstrip("\n") for w in found]
+        return bool(names)
+    shown = wait_for(named, 10)
+    check("menu with an empty TITLE= has a blank caption", shown and all(not n.strip() for n in names), repr(names))
+    end_with(menu, signal.SIGTERM)
+
+
 def creator_checks(work, env, display):
     disc = os.path.join(work, "pack")
     os.mkdir(disc)
@@ -201,6 +220,7 @@ def main():
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         env.update(DISPLAY=display, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
         menu_checks(work, env, tmp)
+        title_check(work, env)
         creator_checks(work, env, display)
 
 

@@ -17,6 +17,7 @@
 #include "menu/PackageExtractor.h"
 #include "menu/ScriptValues.h"
 #include "menu/VersionText.h"
+#include "menu/gui/PictureLabel.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/frmInit.h"
 #include "platform/AsciiText.h"
@@ -51,6 +52,8 @@ QFont labelFont() {
     return font;
 }
 
+QColor grayText() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
+
 QLabel* makeLabel(QWidget* parent, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
     auto* label = new QLabel(parent);
     label->setGeometry(geometry);
@@ -58,8 +61,12 @@ QLabel* makeLabel(QWidget* parent, QRect geometry, QColor textColor, const QFont
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMouseTracking(true);
+    // The text colour of an enabled label; a disabled (greyed) one draws in
+    // the system's grey-text colour, whatever colour the script sets.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, textColor);
+    palette.setColor(QPalette::Active, QPalette::WindowText, textColor);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, textColor);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grayText());
     label->setPalette(palette);
     label->setProperty("autoSize", autoSize);
     return label;
@@ -72,7 +79,7 @@ void setCaption(QLabel* label, const QString& caption) {
 }
 
 QLabel* makeImage(QWidget* parent, QRect geometry) {
-    auto* image = new QLabel(parent);
+    auto* image = new PictureLabel(parent);
     image->setGeometry(geometry);
     image->setMouseTracking(true);
     return image;
@@ -231,7 +238,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 // --- Menu pages -------------------------------------------------------------
 
+bool frmMain::isItemControl(QObject* object) const {
+    for (int i = 0; i < kItemSlots; ++i)
+        if (object == eLabel[i] || object == eImage[i] || object == eInfoLabel[i]) return true;
+    return false;
+}
+
 bool frmMain::LoadMenu(const std::string& menuName) {
+    pressed_ = nullptr;  // a click begun on the old page ends there
     if (trimBlanks(menuName).empty()) return false;
     const SectionRead read = readSection(scriptPath, menuName);
     std::optional<std::string> music;
@@ -257,7 +271,8 @@ void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& musi
     const std::string& key = line.key;
     const std::string& value = line.value;
     if (key == "TITLE") {
-        setWindowTitle(displayText(value));
+        // Qt puts the program's name in an empty caption; a blank keeps it empty.
+        setWindowTitle(value.empty() ? QStringLiteral(" ") : displayText(value));
     } else if (key == "TITLEICON") {
         setWindowIcon(programIcon());
         if (auto picture = loadPicture(applyFileRule(value, tempFolder))) setWindowIcon(QIcon(*picture));
@@ -420,13 +435,26 @@ void frmMain::mouseMoveEvent(QMouseEvent*) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    const bool move = event->type() == QEvent::MouseMove;
-    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const QEvent::Type type = event->type();
+    const bool move = type == QEvent::MouseMove;
+    bool release = type == QEvent::MouseButtonRelease;
+    // A click is a press and a release on the same control. The second press
+    // of a double-click arrives as a double-click event and starts no click,
+    // so a double-click runs the item once.
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (left) pressed_ = type == QEvent::MouseButtonPress ? watched : nullptr;
+        if (isItemControl(watched)) return true;
+        return QWidget::eventFilter(watched, event);
+    }
     if (!move && !release) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
     if (release) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint())) return true;
+        if (mouse->button() != Qt::LeftButton) return true;
+        const bool clicked = pressed_ == watched && widget->rect().contains(mouse->position().toPoint());
+        pressed_ = nullptr;
+        if (!clicked) return true;
     }
     for (int i = 0; i < 33; ++i) {
         if (watched == eLabel[i]) {

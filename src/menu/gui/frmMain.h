@@ -103,6 +103,7 @@ private:
     Source ExtractPackage(std::FILE* file, const package::PackageLocation& location);
     void fail(std::string_view text);
     bool stopping() const;
+    bool isItemControl(QObject* object) const;
 
     void applyKeyLine(const KeyLine& line, std::optional<std::string>& music);
     void layoutItems();
@@ -114,6 +115,7 @@ private:
     QPixmap backPicture_;
     std::optional<QColor> bandColor_;
     std::unique_ptr<frmInit> progress_;
+    QObject* pressed_ = nullptr;  // the control a left-button press began on
 };
 
 }  // namespace qv::menu

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 #include <filesystem>
 
@@ -97,10 +98,15 @@ class frmMainTest : public QObject {
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
+    static void mouse(QWidget* widget, QEvent::Type type) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
     static void clickOn(QWidget* widget) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &release);
+        mouse(widget, QEvent::MouseButtonPress);
+        mouse(widget, QEvent::MouseButtonRelease);
     }
     std::unique_ptr<frmMain> loadedPage() {
         writePageFiles();
@@ -453,6 +459,92 @@ private slots:
         clickOn(window->eLabel[4]);  // QUIT
         QVERIFY(!window->isVisible());
         QCOMPARE(music.closeCalls, 1);
+    }
+
+    // Mouse sequences on the item captions: P press, R release, D the second
+    // press of a double-click, each followed by the caption's number.
+    void clickSequences_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<QString>("secondCaption");
+        QTest::newRow("single click on RUN") << "P0 R0" << 1 << "Tools";
+        QTest::newRow("two clicks on RUN") << "P0 R0 P0 R0" << 2 << "Tools";
+        QTest::newRow("double-click on RUN") << "P0 R0 D0 R0" << 1 << "Tools";
+        QTest::newRow("double-click on MENU, next page has RUN there") << "P1 R1 D1 R1" << 0 << "Other";
+        QTest::newRow("press on one item, release on another") << "P0 R1" << 0 << "Tools";
+        QTest::newRow("release without a press") << "R0" << 0 << "Tools";
+    }
+    void clickSequences() {
+        QFETCH(QString, sequence);
+        QFETCH(int, starts);
+        QFETCH(QString, secondCaption);
+        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nITEM=Setup|||RUN setup.sh||\nITEM=Tools|||MENU Two||\n"
+                                            "[Two]\nITEM=Back|||MENU Quvaro||\nITEM=Other|||RUN other.sh||\n"));
+        auto window = makeWindow();
+        fs::current_path(dir->path() / "cd");
+        QVERIFY(window->Load());
+        for (const QString& step : sequence.split(' ')) {
+            QWidget* control = window->eLabel[step.mid(1).toInt()];
+            const QChar kind = step[0];
+            mouse(control, kind == 'P' ? QEvent::MouseButtonPress
+                           : kind == 'D' ? QEvent::MouseButtonDblClick
+                                         : QEvent::MouseButtonRelease);
+        }
+        QCOMPARE(int(processes.started.size()), starts);
+        QCOMPARE(window->eLabel[1]->text(), secondCaption);
+    }
+
+    // A greyed item (no command): its caption in the system's grey-text
+    // colour (etched as the style draws disabled text) whatever ITEMCOLOR
+    // says, its icon drawn as it is.
+    void greyedItemsByPixels_data() {
+        QTest::addColumn<QString>("itemColor");
+        QTest::addColumn<QColor>("rgb");
+        QTest::newRow("yellow items") << "yellow" << QColor(255, 255, 0);
+        QTest::newRow("light red items") << "lred" << QColor(255, 0, 0);
+    }
+    void greyedItemsByPixels() {
+        QFETCH(QString, itemColor);
+        QFETCH(QColor, rgb);
+        writePageFiles();
+        dir->write("cd/quvaro.def", "[Quvaro]\nBACKCOLOR=navy\nITEMCOLOR=" + itemColor.toStdString() +
+                                        "\nITEMALIGNMODE=1\nITEM=Enabled|||QUIT|icon.png|\nITEM=Greyed||||icon.png|\n");
+        auto window = makeWindow();
+        fs::current_path(dir->path() / "cd");
+        QVERIFY(window->Load());
+        const QImage shot = window->grab().toImage();
+        const auto coloursIn = [&](QWidget* control) {
+            QSet<QRgb> colours;
+            const QRect r = control->geometry();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) colours.insert(shot.pixel(x, y) | 0xFF000000u);
+            return colours;
+        };
+        const QRgb grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).rgb();
+        QVERIFY(coloursIn(window->eLabel[0]).contains(rgb.rgb()));
+        const QSet<QRgb> greyed = coloursIn(window->eLabel[1]);
+        QVERIFY(greyed.contains(grey));
+        QVERIFY(!greyed.contains(rgb.rgb()));
+        const QRect icon = window->eImage[1]->geometry();
+        QCOMPARE(shot.pixelColor(icon.center()), QColor(Qt::green));
+        QCOMPARE(shot.pixelColor(window->eImage[0]->geometry().center()), QColor(Qt::green));
+    }
+
+    void titles_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a title") << "TITLE=My disc" << "My disc";
+        QTest::newRow("blanks kept") << "TITLE=  My disc" << "  My disc";
+        QTest::newRow("empty value") << "TITLE=" << " ";
+        QTest::newRow("no title line") << "" << "Quvaro - Software installer & autorun menu";
+    }
+    void titles() {
+        QFETCH(QString, line);
+        QFETCH(QString, caption);
+        dir->write("cd/quvaro.def", "[Quvaro]\n" + line.toStdString() + "\nITEM=A|||QUIT||\n");
+        auto window = makeWindow();
+        QVERIFY(window->Load());
+        QCOMPARE(window->windowTitle(), caption);
     }
 
     void escapeClosesAndBusyMusicKeepsTheWindowOpen() {
