@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "creator/CompressPool.h"
 #include "creator/CreatorTexts.h"
 #include "creator/OutputFile.h"
 #include "creator/ScriptScanner.h"
@@ -20,21 +22,26 @@ namespace fs = std::filesystem;
 namespace qv::creator {
 namespace {
 
+constexpr uint64_t kCopyPiece = 1 << 20;
+
 FileHandle openNamed(std::string_view scriptName, uint64_t& size) {
     const auto resolved = resolveExisting(scriptName);
     return resolved ? openRegularFile(*resolved, size) : nullptr;
 }
 
-enum class Slurp { Ok, ReadFailed, OutOfMemory };
+enum class Copy { Ok, ReadFailed, WriteFailed };
 
-Slurp readWhole(std::FILE* file, uint64_t size, std::vector<uint8_t>& out) {
-    try {
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        return Slurp::OutOfMemory;
+// Copies exactly size bytes in pieces; the copy has reached the file when it
+// is done.
+Copy copyBytes(std::FILE* from, uint64_t size, std::FILE* to) {
+    std::vector<char> piece(std::min<uint64_t>(size, kCopyPiece));
+    for (uint64_t left = size; left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+        if (std::fread(piece.data(), 1, n, from) != n) return Copy::ReadFailed;
+        if (std::fwrite(piece.data(), 1, n, to) != n) return Copy::WriteFailed;
+        left -= n;
     }
-    if (size > 0 && std::fread(out.data(), 1, out.size(), file) != out.size()) return Slurp::ReadFailed;
-    return Slurp::Ok;
+    return std::fflush(to) == 0 ? Copy::Ok : Copy::WriteFailed;
 }
 
 std::string errorLine(ErrorNumber number) {
@@ -121,15 +128,14 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     if (line.selfRunning) {
         sink_.setLabel(kLabelCopying);
         uint64_t size = 0;
-        std::vector<uint8_t> program;
         FileHandle menuProgram = openRegularFile(findMenuProgram(), size);
         if (menuProgram && outputId && outputId == identityOf(menuProgram.get())) return wouldReplace(kTheMenuProgram);
-        if (!menuProgram || size > package::kMaxThreeByteValue ||
-            readWhole(menuProgram.get(), size, program) != Slurp::Ok)
-            return fail(result, kErrorOpeningMenuProgram);
-        if ((!program.empty() && std::fwrite(program.data(), 1, program.size(), output.stream()) != program.size()) ||
-            std::fflush(output.stream()) != 0)
-            return fail(result, creatingError);
+        if (!menuProgram || size > package::kMaxThreeByteValue) return fail(result, kErrorOpeningMenuProgram);
+        switch (copyBytes(menuProgram.get(), size, output.stream())) {
+            case Copy::Ok: break;
+            case Copy::ReadFailed: return fail(result, kErrorOpeningMenuProgram);
+            case Copy::WriteFailed: return fail(result, creatingError);
+        }
         headerLength = static_cast<uint32_t>(size);
         if (!sink_.letEventsThrough()) return aborted();
         menuProgram.reset();
@@ -146,7 +152,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused;
     if (outputId)
         for (const FileEntry& entry : scan.files)
-            if (const auto input = resolveExisting(entry.sourcePath); input && identityOf(*input) == outputId)
+            if (identityOf(entry.file) == outputId)
                 return wouldReplace(entry.sourcePath);
 
     sink_.setLabel(kLabelCompressing);
@@ -154,19 +160,25 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     package::PackageWriter writer(output.stream(), headerLength, scan.files.size());
     if (writer.writePlaceholder() != package::WriteStatus::Ok) return fail(result, errorLine(ErrorNumber::InputOutput));
 
+    std::vector<CompressPool::Job> jobs;
+    for (const FileEntry& entry : scan.files) jobs.push_back({entry.file, entry.size});
+    CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()));
     for (const FileEntry& entry : scan.files) {
-        uint64_t size = 0;
-        FileHandle file = openNamed(entry.sourcePath, size);
-        if (!file) return fail(result, std::string(kErrorReadingFilePrefix) + entry.sourcePath);
+        const CompressedFile compressed = pool.next();
+        using Status = CompressedFile::Status;
+        if (compressed.status == Status::OpenFailed)
+            return fail(result, std::string(kErrorReadingFilePrefix) + entry.sourcePath);
         if (entry.storedName.size() > package::kMaxNameLength) return fail(result, errorLine(ErrorNumber::NameTooLong));
-        if (size > package::kMaxThreeByteValue) return fail(result, errorLine(ErrorNumber::SizeOverflow));
-        std::vector<uint8_t> content;
-        switch (readWhole(file.get(), size, content)) {
-            case Slurp::Ok: break;
-            case Slurp::ReadFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
-            case Slurp::OutOfMemory: return fail(result, errorLine(ErrorNumber::OutOfMemory));
+        switch (compressed.status) {
+            case Status::Ok:
+            case Status::OpenFailed: break;
+            case Status::TooLarge: return fail(result, errorLine(ErrorNumber::SizeOverflow));
+            case Status::ReadFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
+            case Status::OutOfMemory: return fail(result, creatingError);
+            case Status::ZlibFailed: return fail(result, kErrorUsingZlib);
         }
-        const package::EntryWriteResult written = writer.writeEntry(entry.storedName, content);
+        const package::EntryWriteResult written =
+            writer.writeCompressedEntry(entry.storedName, compressed.size, compressed.bytes);
         switch (written.status) {
             case package::WriteStatus::Ok: break;
             case package::WriteStatus::NameTooLong: return fail(result, errorLine(ErrorNumber::NameTooLong));
@@ -176,8 +188,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
             case package::WriteStatus::SizeTooLarge:
             case package::WriteStatus::CompressFailed: return fail(result, kErrorUsingZlib);
         }
-        const int64_t percent = compressionPercent(written.compressedSize, content.size());
-        file.reset();
+        const int64_t percent = compressionPercent(written.compressedSize, static_cast<size_t>(compressed.size));
         sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
         if (!sink_.letEventsThrough()) return aborted();
     }

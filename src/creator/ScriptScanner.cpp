@@ -52,7 +52,7 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         return true;
     }
 
-    const auto resolved = resolveExisting(path);
+    const auto resolved = resolver_.resolveExisting(path);
     uint64_t size = 0;
     const FileHandle file = resolved ? openRegularFile(*resolved, size) : nullptr;
     if (!file) {
@@ -72,14 +72,20 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         result.error = ErrorNumber::TooManyEntries;
         return false;
     }
-    result.files.push_back({path, storedName});
+    result.files.push_back({path, storedName, *resolved, size});
     storedNames_.insert(storedName);
     return true;
 }
 
 ScanResult ScriptScanner::scan(std::FILE* script, const std::string& scriptFile) {
     ScanResult result;
-    result.files.push_back({scriptFile, toUpperAscii(fileNamePart(scriptFile))});
+    uint64_t scriptSize = 0;
+    const auto scriptPath = resolver_.resolveExisting(scriptFile);
+    if (scriptPath) {
+        std::error_code ec;
+        scriptSize = std::filesystem::file_size(*scriptPath, ec);
+    }
+    result.files.push_back({scriptFile, toUpperAscii(fileNamePart(scriptFile)), scriptPath.value_or(scriptFile), scriptSize});
     storedNames_.insert(result.files.front().storedName);
     LineReader reader(script);
     std::string line;

@@ -11,6 +11,7 @@
 #include "creator/CreatorSink.h"
 #include "creator/CreatorTexts.h"
 #include "creator/FileList.h"
+#include "platform/CaseBlindPath.h"
 
 namespace qv::creator {
 
@@ -45,6 +46,7 @@ private:
 
     CreatorSink& sink_;
     std::unordered_set<std::string> storedNames_;
+    CaseBlindResolver resolver_;  // each folder read once per run
     std::unordered_set<std::string> missingNames_;  // reported once each, refused names too
 };
 

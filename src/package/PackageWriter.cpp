@@ -31,17 +31,23 @@ EntryWriteResult PackageWriter::writeEntry(std::string_view storedName,
                                            const std::vector<uint8_t>& content) {
     if (storedName.size() > kMaxNameLength) return {WriteStatus::NameTooLong, 0};
     if (content.size() > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, 0};
-    if (!writeBytes(storedName.data(), storedName.size())) return {WriteStatus::NameWriteFailed, 0};
-
     CompressResult compressed = compressEntry(content);
     if (compressed.status == CompressStatus::OutOfMemory) return {WriteStatus::OutOfMemory, 0};
     if (compressed.status != CompressStatus::Ok) return {WriteStatus::CompressFailed, 0};
-    const size_t c = compressed.bytes.size();
+    return writeCompressedEntry(storedName, content.size(), compressed.bytes);
+}
+
+EntryWriteResult PackageWriter::writeCompressedEntry(std::string_view storedName, uint64_t originalSize,
+                                                     const std::vector<uint8_t>& stream) {
+    if (storedName.size() > kMaxNameLength) return {WriteStatus::NameTooLong, 0};
+    if (originalSize > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, 0};
+    if (!writeBytes(storedName.data(), storedName.size())) return {WriteStatus::NameWriteFailed, 0};
+    const size_t c = stream.size();
     if (c > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, c};
-    if (!writeBytes(compressed.bytes.data(), c)) return {WriteStatus::WriteFailed, c};
+    if (!writeBytes(stream.data(), c)) return {WriteStatus::WriteFailed, c};
 
     tocText_.push_back(static_cast<uint8_t>(storedName.size()));
-    appendBigEndian24(tocText_, static_cast<uint32_t>(content.size()));
+    appendBigEndian24(tocText_, static_cast<uint32_t>(originalSize));
     appendBigEndian24(tocText_, static_cast<uint32_t>(c));
     return {WriteStatus::Ok, c};
 }

@@ -34,7 +34,11 @@ public:
     PackageWriter(std::FILE* out, uint32_t headerLength, size_t entryCount);
 
     WriteStatus writePlaceholder();
+    // Compresses content and writes it.
     EntryWriteResult writeEntry(std::string_view storedName, const std::vector<uint8_t>& content);
+    // Writes an entry already compressed into one zlib stream.
+    EntryWriteResult writeCompressedEntry(std::string_view storedName, uint64_t originalSize,
+                                          const std::vector<uint8_t>& stream);
     WriteStatus writeTrailerSignature();
     // Only for an appended package (headerLength != 0).
     WriteStatus writeTrailerOffset();

@@ -8,30 +8,46 @@
 namespace fs = std::filesystem;
 
 namespace qv {
-namespace {
 
-// Finds the entry of folder that is called component, exactly or else
-// without regard to case. The exact spelling wins when both exist.
-std::optional<fs::path> matchComponent(const fs::path& folder, const fs::path& component) {
+// The entry of folder called component, exactly or else without regard to
+// case; the exact spelling wins when both exist, and among other spellings
+// the one that sorts first. A folder is read once; it is read again only
+// when a name is not in it and the folder changed since.
+std::optional<fs::path> CaseBlindResolver::matchComponent(const fs::path& folder, const fs::path& component) {
     std::error_code ec;
     const fs::path exact = folder / component;
     if (fs::exists(fs::symlink_status(exact, ec))) return exact;
     const std::string wanted = component.string();
     if (wanted == "." || wanted == "..") return std::nullopt;
     const fs::path where = folder.empty() ? fs::path(".") : folder;
-    fs::directory_iterator it(where, ec);
+    const std::string key = toUpperAscii(wanted);
+    const auto modified = fs::last_write_time(where, ec);
     if (ec) return std::nullopt;
-    std::optional<fs::path> best;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const std::string candidate = it->path().filename().string();
-        if (equalsIgnoringCase(candidate, wanted) && (!best || candidate < best->filename().string()))
-            best = folder / candidate;
+    const auto lookUp = [&](const Listing& listing) -> std::optional<fs::path> {
+        const auto found = listing.names.find(key);
+        if (found == listing.names.end()) return std::nullopt;
+        std::error_code gone;
+        if (!fs::exists(fs::symlink_status(folder / found->second, gone))) return std::nullopt;
+        return folder / found->second;
+    };
+    const auto it = folders_.find(where);
+    if (it != folders_.end()) {
+        if (auto hit = lookUp(it->second)) return hit;
+        if (it->second.modified == modified) return std::nullopt;
     }
-    return best;
+    Listing listing{modified, {}};
+    fs::directory_iterator entries(where, ec);
+    if (ec) return std::nullopt;
+    for (; entries != fs::directory_iterator(); entries.increment(ec)) {
+        if (ec) break;
+        std::string name = entries->path().filename().string();
+        auto [slot, added] = listing.names.try_emplace(toUpperAscii(name), name);
+        if (!added && name < slot->second) slot->second = std::move(name);
+    }
+    return lookUp(folders_.insert_or_assign(where, std::move(listing)).first->second);
 }
 
-std::optional<fs::path> resolveFolders(const fs::path& path) {
+std::optional<fs::path> CaseBlindResolver::resolveFolders(const fs::path& path) {
     fs::path result = path.root_path();
     for (const fs::path& component : path.relative_path()) {
         if (component.empty()) continue;
@@ -42,7 +58,19 @@ std::optional<fs::path> resolveFolders(const fs::path& path) {
     return result;
 }
 
-}  // namespace
+std::optional<fs::path> CaseBlindResolver::resolveExisting(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    return resolveFolders(pathFromScriptName(name));
+}
+
+std::optional<fs::path> CaseBlindResolver::resolveForCreate(std::string_view name) {
+    const fs::path path = pathFromScriptName(name);
+    if (!path.has_filename()) return std::nullopt;
+    auto folder = resolveFolders(path.parent_path());
+    if (!folder) return std::nullopt;
+    if (auto existing = matchComponent(*folder, path.filename())) return existing;
+    return *folder / path.filename();
+}
 
 fs::path pathFromScriptName(std::string_view name) {
     std::string native(name);
@@ -51,19 +79,9 @@ fs::path pathFromScriptName(std::string_view name) {
     return fs::path(native);
 }
 
-std::optional<fs::path> resolveExisting(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    return resolveFolders(pathFromScriptName(name));
-}
+std::optional<fs::path> resolveExisting(std::string_view name) { return CaseBlindResolver().resolveExisting(name); }
 
-std::optional<fs::path> resolveForCreate(std::string_view name) {
-    const fs::path path = pathFromScriptName(name);
-    if (!path.has_filename()) return std::nullopt;
-    auto folder = resolveFolders(path.parent_path());
-    if (!folder) return std::nullopt;
-    if (auto existing = matchComponent(*folder, path.filename())) return existing;
-    return *folder / path.filename();
-}
+std::optional<fs::path> resolveForCreate(std::string_view name) { return CaseBlindResolver().resolveForCreate(name); }
 
 std::string_view fileNamePart(std::string_view name) {
     const size_t cut = name.find_last_of("/\\");

@@ -4,7 +4,10 @@
 // such a name into a path on this system: "\" reads as "/", and a component
 // that does not exist as written is matched without regard to case.
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 namespace qv {
@@ -19,6 +22,26 @@ std::optional<std::filesystem::path> resolveExisting(std::string_view name);
 // component takes the spelling of an existing entry that matches it, else it
 // stays as written. Nothing when a folder component matches nothing.
 std::optional<std::filesystem::path> resolveForCreate(std::string_view name);
+
+// The same lookups for many names: each folder is read once into a map
+// from upper-cased names to real ones (and again when it changed and a name
+// is not in it), so looking up thousands of names stays linear.
+class CaseBlindResolver {
+public:
+    std::optional<std::filesystem::path> resolveExisting(std::string_view name);
+    std::optional<std::filesystem::path> resolveForCreate(std::string_view name);
+
+private:
+    struct Listing {
+        std::filesystem::file_time_type modified;
+        std::unordered_map<std::string, std::string> names;  // upper case -> the spelling that wins
+    };
+    std::optional<std::filesystem::path> matchComponent(const std::filesystem::path& folder,
+                                                        const std::filesystem::path& component);
+    std::optional<std::filesystem::path> resolveFolders(const std::filesystem::path& path);
+
+    std::map<std::filesystem::path, Listing> folders_;
+};
 
 // The file-name part: everything after the last "/" or "\".
 std::string_view fileNamePart(std::string_view name);

@@ -9,6 +9,7 @@
 #include "creator/CreatorRun.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
+#include "support/CompressedPackage.h"
 #include "support/RecordingSink.h"
 #include "support/TempDir.h"
 
@@ -330,6 +331,24 @@ TEST_F(CreatorRunTest, OutputNamesPermissionsAndLinks) {
     EXPECT_EQ(unpack("real/target.qvz").size(), 1u);
     const Names all = listing();
     EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const std::string& n) { return n.find(".qvz") == 0; }));
+}
+
+// The package made on every core is byte for byte the package that one
+// thread compressing each file in one call makes.
+TEST_F(CreatorRunTest, PackingOnEveryCoreGivesTheOneThreadBytes) {
+    std::vector<std::pair<std::string, Bytes>> files{
+        {"LARGE.BIN", Bytes(12 << 20, 0)}, {"SMALL.TXT", Bytes{'h', 'i'}}, {"EMPTY.DAT", Bytes{}},
+        {"NOISE.BIN", qv::test::noiseBytes(3 << 20)}};
+    for (size_t i = 0; i < files[0].second.size(); i += 7) files[0].second[i] = static_cast<uint8_t>(i >> 12);
+    std::string script = "[Quvaro]\n";
+    for (const auto& [name, content] : files) {
+        dir.write(name, content);
+        script += "ITEM=x|||QUIT|" + name + "|\n";
+    }
+    dir.write("MENU.DEF", script);
+    files.insert(files.begin(), {"MENU.DEF", Bytes(script.begin(), script.end())});
+    ASSERT_EQ(run("menu.def").outcome, Outcome::Created);
+    EXPECT_EQ(qv::test::readFile(dir.path() / "MENU.QVZ"), qv::test::compressedPackage(files));
 }
 
 }  // namespace

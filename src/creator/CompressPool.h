@@ -1,0 +1,57 @@
+#pragma once
+// Compresses the package's files on a pool of worker threads, one per core,
+// and hands the results back strictly in list order. Files are started in
+// list order and only while the bytes held for unfinished or untaken
+// results stay within a budget, so memory stays bounded whatever the
+// package's size and the number of cores. Each worker keeps one deflate
+// state for all its files.
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qv::creator {
+
+struct CompressedFile {
+    enum class Status { Ok, OpenFailed, TooLarge, ReadFailed, OutOfMemory, ZlibFailed };
+    Status status = Status::Ok;
+    uint64_t size = 0;           // original size
+    std::vector<uint8_t> bytes;  // the zlib stream
+};
+
+class CompressPool {
+public:
+    struct Job {
+        std::filesystem::path file;
+        uint64_t expectedSize = 0;  // what the scan saw; only for the budget
+    };
+    static constexpr uint64_t kDefaultBudget = 32ull << 20;
+
+    CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget = kDefaultBudget);
+    ~CompressPool();  // stops the workers; files not started are never opened
+    CompressPool(const CompressPool&) = delete;
+    CompressPool& operator=(const CompressPool&) = delete;
+
+    // The result for the next file in list order; waits for it.
+    CompressedFile next();
+
+private:
+    void work();
+    uint64_t weight(size_t index) const;
+
+    std::vector<Job> jobs_;
+    uint64_t budget_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t started_ = 0;  // files handed to workers
+    size_t taken_ = 0;    // results handed back
+    uint64_t held_ = 0;   // weight of started files not yet taken
+    std::map<size_t, CompressedFile> done_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace qv::creator
