@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "menu/BackgroundWriter.h"
 #include "menu/StartupNames.h"
 #include "package/EntryName.h"
 #include "package/PackageReader.h"
@@ -16,13 +18,6 @@ namespace qv::menu {
 namespace {
 
 constexpr size_t kShortestTempPath = 4;
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& content) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool written = content.empty() || std::fwrite(content.data(), 1, content.size(), out) == content.size();
-    return (std::fclose(out) == 0) && written;
-}
 
 PackageExtractor::Status fromRead(package::ReadStatus status) {
     return status == package::ReadStatus::ReadFailed ? PackageExtractor::Status::ReadFailed
@@ -85,10 +80,23 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     if (freeSpace_)
         if (const auto free = freeSpace_(tempFolder_); free && needed > *free) return Status::Failed;
 
-    if (showProgress && progress_.draw) progress_.draw(static_cast<int>(reader.consumedBytes() * 200 / total));
+    // The bar is redrawn (and window events let through) only when its
+    // width changes.
+    int drawn = -1;
+    const auto draw = [&](int x) {
+        if (!showProgress || !progress_.draw || x == drawn) return;
+        drawn = x;
+        progress_.draw(x);
+    };
+    draw(static_cast<int>(reader.consumedBytes() * 200 / total));
+    // Entry i is written while entry i + 1 is read and inflated.
+    BackgroundWriter writer(std::thread::hardware_concurrency() > 1);
     package::PackageEntry entry;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (stopRequested_ && stopRequested_()) return Status::Stopped;
+        if (stopRequested_ && stopRequested_()) {
+            writer.finish();
+            return Status::Stopped;
+        }
         const std::string path = tempFolder_ + names[i];
         if (i == 0) scriptPath_ = path;
         if (!written[i]) {
@@ -96,11 +104,14 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
             continue;
         }
         const package::ReadStatus status = reader.next(entry);
-        if (status != package::ReadStatus::Ok) return fromRead(status);
-        if (!writeFile(path, entry.content)) return Status::Failed;
-        if (showProgress && progress_.draw)
-            progress_.draw(static_cast<int>(static_cast<double>(reader.consumedBytes()) / static_cast<double>(total) * 200.0));
+        if (status != package::ReadStatus::Ok) {
+            writer.finish();
+            return fromRead(status);
+        }
+        if (!writer.write(path, entry.data, entry.size)) return Status::Failed;
+        draw(static_cast<int>(static_cast<double>(reader.consumedBytes()) / static_cast<double>(total) * 200.0));
     }
+    if (!writer.finish()) return Status::Failed;
     return Status::Ok;
 }
 

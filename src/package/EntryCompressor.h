@@ -1,5 +1,5 @@
 #pragma once
-// Compression and inflation of one entry's content as one zlib stream.
+// Compression of one entry's content as one zlib stream in one call.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,12 +18,5 @@ size_t compressBufferCapacity(size_t originalSize);
 
 // zlib's one-shot compress at its default level into a buffer of that capacity.
 CompressResult compressEntry(const std::vector<uint8_t>& content);
-
-enum class InflateStatus { Ok, OutOfMemory, Damaged };
-
-// Inflates one complete zlib stream that must give exactly originalSize bytes,
-// pass its checksum and use up every input byte.
-InflateStatus inflateEntry(const std::vector<uint8_t>& stream, size_t originalSize,
-                           std::vector<uint8_t>& out);
 
 }  // namespace qv::package

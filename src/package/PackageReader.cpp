@@ -1,10 +1,10 @@
 #include "package/PackageReader.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
 #include "package/BigEndian.h"
-#include "package/EntryCompressor.h"
 
 namespace qv::package {
 
@@ -79,32 +79,43 @@ ReadStatus PackageReader::skip() {
     return ReadStatus::Ok;
 }
 
+bool PackageReader::GrowBuffer::reserve(size_t size) {
+    if (size <= capacity_ && bytes_) return true;
+    const size_t capacity = std::max<size_t>(size, 1);
+    bytes_.reset(new (std::nothrow) uint8_t[capacity]);  // not value-initialised: no zero fill
+    capacity_ = bytes_ ? capacity : 0;
+    return bytes_ != nullptr;
+}
+
 ReadStatus PackageReader::next(PackageEntry& entry) {
     if (nextIndex_ >= toc_.size()) return ReadStatus::End;
     const TocEntry& toc = toc_[nextIndex_];
     const uint64_t bytes = toc.nameLength + static_cast<uint64_t>(toc.storedSize);
     if (position_ + bytes > location_.bodyLength - location_.trailerSize) return ReadStatus::Damaged;
 
-    std::vector<uint8_t> raw;
-    try {
-        raw.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        return ReadStatus::OutOfMemory;
-    }
-    if (bytes > 0 && !readAt(file_, location_.bodyOffset + position_, raw.data(), raw.size()))
+    slot_ = 1 - slot_;
+    GrowBuffer& raw = raw_[slot_];
+    if (!raw.reserve(static_cast<size_t>(bytes))) return ReadStatus::OutOfMemory;
+    if (bytes > 0 && !readAt(file_, location_.bodyOffset + position_, raw.data(), static_cast<size_t>(bytes)))
         return ReadStatus::ReadFailed;
     position_ += bytes;
     ++nextIndex_;
 
-    entry.name.assign(raw.begin(), raw.begin() + toc.nameLength);
+    entry.name.assign(reinterpret_cast<const char*>(raw.data()), toc.nameLength);
+    const uint8_t* stored = raw.data() + toc.nameLength;
     if (layout_ == Layout::Stored) {
-        entry.content.assign(raw.begin() + toc.nameLength, raw.end());
+        entry.data = stored;
+        entry.size = toc.size;
         return ReadStatus::Ok;
     }
-    const std::vector<uint8_t> stream(raw.begin() + toc.nameLength, raw.end());
-    raw.clear();
-    switch (inflateEntry(stream, toc.size, entry.content)) {
-        case InflateStatus::Ok: return ReadStatus::Ok;
+    // Inflated straight from the bytes read.
+    GrowBuffer& out = inflated_[slot_];
+    if (!out.reserve(toc.size)) return ReadStatus::OutOfMemory;
+    switch (inflater_.inflate(stored, toc.storedSize, out.data(), toc.size)) {
+        case InflateStatus::Ok:
+            entry.data = out.data();
+            entry.size = toc.size;
+            return ReadStatus::Ok;
         case InflateStatus::OutOfMemory: return ReadStatus::OutOfMemory;
         case InflateStatus::Damaged: break;
     }

@@ -6,9 +6,11 @@
 // else the package is damaged. Only one entry is in memory at a time.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "package/EntryInflater.h"
 #include "package/PackageFormat.h"
 #include "package/PackageLocator.h"
 
@@ -18,7 +20,12 @@ enum class ReadStatus { Ok, End, Damaged, ReadFailed, OutOfMemory };
 
 struct PackageEntry {
     std::string name;
-    std::vector<uint8_t> content;
+    // The content, in the reader's own buffer: valid until the second
+    // next() after the one that gave it (so one entry can be written while
+    // the following one is read).
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    std::vector<uint8_t> content() const { return std::vector<uint8_t>(data, data + size); }
 };
 
 class PackageReader {
@@ -49,12 +56,27 @@ private:
     };
     bool readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes);
 
+    // Memory that only grows and is never cleared: every byte is written
+    // before it is read.
+    class GrowBuffer {
+    public:
+        bool reserve(size_t size);
+        uint8_t* data() { return bytes_.get(); }
+
+    private:
+        std::unique_ptr<uint8_t[]> bytes_;
+        size_t capacity_ = 0;
+    };
+
     std::FILE* file_ = nullptr;
     PackageLocation location_;
     Layout layout_ = Layout::Stored;
     std::vector<TocEntry> toc_;
     size_t nextIndex_ = 0;
     uint64_t position_ = 0;  // offset within the body of the next byte to read
+    EntryInflater inflater_;
+    GrowBuffer raw_[2], inflated_[2];  // used in turn, entry by entry
+    int slot_ = 0;
 };
 
 }  // namespace qv::package

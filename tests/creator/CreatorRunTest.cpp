@@ -56,7 +56,7 @@ protected:
         qv::package::PackageReader reader;
         EXPECT_EQ(reader.open(f, located.location), qv::package::ReadStatus::Ok);
         qv::package::PackageEntry entry;
-        while (reader.next(entry) == qv::package::ReadStatus::Ok) entries.emplace_back(entry.name, entry.content);
+        while (reader.next(entry) == qv::package::ReadStatus::Ok) entries.emplace_back(entry.name, entry.content());
         std::fclose(f);
         return entries;
     }

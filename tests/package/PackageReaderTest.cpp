@@ -43,7 +43,7 @@ ReadOutcome readAll(const Bytes& bytes) {
     if (out.status != ReadStatus::Ok) return out;
     out.layout = reader.layout();
     PackageEntry entry;
-    while ((out.status = reader.next(entry)) == ReadStatus::Ok) out.entries.emplace_back(entry.name, entry.content);
+    while ((out.status = reader.next(entry)) == ReadStatus::Ok) out.entries.emplace_back(entry.name, entry.content());
     if (out.status == ReadStatus::End) out.status = ReadStatus::Ok;
     return out;
 }
@@ -84,8 +84,8 @@ TEST(PackageReaderTest, EmptyEntriesReadAsEmptyIntoAFreshEntry) {
         ASSERT_EQ(out.status, ReadStatus::Ok);
         EXPECT_EQ(out.entries, entries);
     }
-    std::vector<uint8_t> content;
-    EXPECT_EQ(inflateEntry(compressEntry({}).bytes, 0, content), InflateStatus::Ok);
+    const Bytes stream = compressEntry({}).bytes;
+    EXPECT_EQ(EntryInflater().inflate(stream.data(), stream.size(), nullptr, 0), InflateStatus::Ok);
 }
 
 TEST(PackageReaderTest, StoredPackagesThatLookCompressedAtFirstGlance) {
