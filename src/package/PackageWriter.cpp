@@ -1,5 +1,7 @@
 #include "package/PackageWriter.h"
 
+#include <sys/stat.h>
+
 #include "package/BigEndian.h"
 #include "package/PackageFormat.h"
 
@@ -11,6 +13,13 @@ PackageWriter::PackageWriter(std::FILE* out, uint32_t headerLength, size_t entry
     tocText_.push_back(kMarkerByte0);
     tocText_.push_back(kMarkerByte1);
     appendBigEndian16(tocText_, static_cast<uint32_t>(entryCount));
+}
+
+// Whether the file holds at least bytes bytes from offset start on.
+bool PackageWriter::reached(long start, size_t bytes) const {
+    struct stat info {};
+    return start >= 0 && fstat(fileno(out_), &info) == 0 &&
+           static_cast<uint64_t>(info.st_size) >= static_cast<uint64_t>(start) + bytes;
 }
 
 // Each write reaches the file before it counts as done, so a full disk is
@@ -41,10 +50,18 @@ EntryWriteResult PackageWriter::writeCompressedEntry(std::string_view storedName
                                                      const std::vector<uint8_t>& stream) {
     if (storedName.size() > kMaxNameLength) return {WriteStatus::NameTooLong, 0};
     if (originalSize > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, 0};
-    if (!writeBytes(storedName.data(), storedName.size())) return {WriteStatus::NameWriteFailed, 0};
     const size_t c = stream.size();
-    if (c > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, c};
-    if (!writeBytes(stream.data(), c)) return {WriteStatus::WriteFailed, c};
+    // Name and stream reach the file together; when that fails, the file's
+    // length tells whether the name got there.
+    const long start = std::ftell(out_);
+    const bool nameWritten = std::fwrite(storedName.data(), 1, storedName.size(), out_) == storedName.size();
+    if (c > kMaxThreeByteValue) {
+        std::fflush(out_);
+        return {nameWritten && reached(start, storedName.size()) ? WriteStatus::SizeTooLarge
+                                                                 : WriteStatus::NameWriteFailed, c};
+    }
+    if (!nameWritten || (c > 0 && std::fwrite(stream.data(), 1, c, out_) != c) || std::fflush(out_) != 0)
+        return {reached(start, storedName.size()) ? WriteStatus::WriteFailed : WriteStatus::NameWriteFailed, c};
 
     tocText_.push_back(static_cast<uint8_t>(storedName.size()));
     appendBigEndian24(tocText_, static_cast<uint32_t>(originalSize));

@@ -48,6 +48,7 @@ public:
 
 private:
     bool writeBytes(const void* data, size_t size);
+    bool reached(long start, size_t bytes) const;
 
     std::FILE* out_;
     uint32_t headerLength_;

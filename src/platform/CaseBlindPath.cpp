@@ -21,8 +21,6 @@ std::optional<fs::path> CaseBlindResolver::matchComponent(const fs::path& folder
     if (wanted == "." || wanted == "..") return std::nullopt;
     const fs::path where = folder.empty() ? fs::path(".") : folder;
     const std::string key = toUpperAscii(wanted);
-    const auto modified = fs::last_write_time(where, ec);
-    if (ec) return std::nullopt;
     const auto lookUp = [&](const Listing& listing) -> std::optional<fs::path> {
         const auto found = listing.names.find(key);
         if (found == listing.names.end()) return std::nullopt;
@@ -31,10 +29,11 @@ std::optional<fs::path> CaseBlindResolver::matchComponent(const fs::path& folder
         return folder / found->second;
     };
     const auto it = folders_.find(where);
-    if (it != folders_.end()) {
+    if (it != folders_.end())
         if (auto hit = lookUp(it->second)) return hit;
-        if (it->second.modified == modified) return std::nullopt;
-    }
+    const auto modified = fs::last_write_time(where, ec);
+    if (ec) return std::nullopt;
+    if (it != folders_.end() && it->second.modified == modified) return std::nullopt;
     Listing listing{modified, {}};
     fs::directory_iterator entries(where, ec);
     if (ec) return std::nullopt;

@@ -18,8 +18,7 @@ FileHandle openRegularFile(const std::filesystem::path& path, uint64_t& size) {
         close(fd);
         return nullptr;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: reads of a regular file ignore it.
     FileHandle file(fdopen(fd, "rb"));
     if (!file) {
         close(fd);
