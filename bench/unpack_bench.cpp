@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "extract") == 0) {
         qv::menu::PackageExtractor extractor(qv::systemTempPath(), 0x83D60, {});
         const auto status = extractor.extract(file.get(), found.location);
+        const auto done = std::chrono::steady_clock::now();
         qv::menu::removeTempFolder(extractor.tempFolder());
         if (status != qv::menu::PackageExtractor::Status::Ok) return 1;
+        std::printf("%.4f\n", std::chrono::duration<double>(done - start).count());
+        return 0;
     } else {
         qv::package::PackageReader reader;
         if (reader.open(file.get(), found.location) != qv::package::ReadStatus::Ok) return 1;

@@ -30,6 +30,8 @@ bool BackgroundWriter::write(std::string path, const uint8_t* data, size_t size)
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !pending_; });
     if (!ok_) return false;
+    // A small file is written at once: handing it over would cost more.
+    if (size < kHandOverSize) return ok_ = writeFile(path, data, size);
     path_ = std::move(path);
     data_ = data;
     size_ = size;

@@ -13,6 +13,8 @@ namespace qv::menu {
 
 class BackgroundWriter {
 public:
+    static constexpr size_t kHandOverSize = 64 * 1024;
+
     explicit BackgroundWriter(bool threaded);
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;

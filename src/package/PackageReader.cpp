@@ -35,6 +35,7 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
     file_ = file;
     location_ = location;
     nextIndex_ = 0;
+    filePosition_ = UINT64_MAX;
     const uint64_t expected = location.bodyLength - location.trailerSize;
     if (location.bodyLength < kSignatureSize + location.trailerSize) return ReadStatus::Damaged;
 
@@ -60,6 +61,7 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
 
 ReadStatus PackageReader::readNames(std::vector<std::string>& names) {
     names.clear();
+    filePosition_ = UINT64_MAX;  // the names are read from all over the body
     uint64_t offset = position_;
     for (size_t i = nextIndex_; i < toc_.size(); ++i) {
         std::string name(toc_[i].nameLength, '\0');
@@ -87,6 +89,18 @@ bool PackageReader::GrowBuffer::reserve(size_t size) {
     return bytes_ != nullptr;
 }
 
+// Entries are read one after the other: the file is only repositioned
+// when something else moved it (reading the names ahead, a skipped entry).
+bool PackageReader::readSequential(uint64_t offset, void* buffer, size_t size) {
+    if (offset != filePosition_ && fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        filePosition_ = UINT64_MAX;
+        return false;
+    }
+    const bool read = std::fread(buffer, 1, size, file_) == size;
+    filePosition_ = read ? offset + size : UINT64_MAX;
+    return read;
+}
+
 ReadStatus PackageReader::next(PackageEntry& entry) {
     if (nextIndex_ >= toc_.size()) return ReadStatus::End;
     const TocEntry& toc = toc_[nextIndex_];
@@ -96,7 +110,7 @@ ReadStatus PackageReader::next(PackageEntry& entry) {
     slot_ = 1 - slot_;
     GrowBuffer& raw = raw_[slot_];
     if (!raw.reserve(static_cast<size_t>(bytes))) return ReadStatus::OutOfMemory;
-    if (bytes > 0 && !readAt(file_, location_.bodyOffset + position_, raw.data(), static_cast<size_t>(bytes)))
+    if (bytes > 0 && !readSequential(location_.bodyOffset + position_, raw.data(), static_cast<size_t>(bytes)))
         return ReadStatus::ReadFailed;
     position_ += bytes;
     ++nextIndex_;

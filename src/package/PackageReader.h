@@ -55,6 +55,7 @@ private:
         uint32_t storedSize;  // bytes in the body: compressed size, or size when stored
     };
     bool readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes);
+    bool readSequential(uint64_t offset, void* buffer, size_t size);
 
     // Memory that only grows and is never cleared: every byte is written
     // before it is read.
@@ -74,6 +75,7 @@ private:
     std::vector<TocEntry> toc_;
     size_t nextIndex_ = 0;
     uint64_t position_ = 0;  // offset within the body of the next byte to read
+    uint64_t filePosition_ = UINT64_MAX;  // where the file stands after our last read, if known
     EntryInflater inflater_;
     GrowBuffer raw_[2], inflated_[2];  // used in turn, entry by entry
     int slot_ = 0;
