@@ -18,8 +18,26 @@ constexpr float kSongFullVolume = 256.0f;
 
 }  // namespace
 
+void SdlSoundLayer::openInBackground() {
+    if (device_ != 0 || opener_.joinable()) return;
+    opener_ = std::thread([this] { opened_ = openDevice(); });
+}
+
 bool SdlSoundLayer::init() {
-    if (device_ != 0) return true;
+    if (opener_.joinable()) {
+        opener_.join();
+        if (!opened_) return false;
+    } else if (device_ == 0 && !openDevice()) {
+        return false;
+    }
+    if (decoder_.joinable()) return true;
+    quit_ = false;
+    decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+bool SdlSoundLayer::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRequestedRate;
@@ -36,13 +54,11 @@ bool SdlSoundLayer::init() {
     }
     rate_ = have.freq;
     mixScratch_.assign(static_cast<size_t>(have.samples) * 2 * 4, 0.0f);
-    quit_ = false;
-    decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
-    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlSoundLayer::close() {
+    if (opener_.joinable()) opener_.join();
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);  // the callback has returned for good
     device_ = 0;

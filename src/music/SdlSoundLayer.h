@@ -24,6 +24,10 @@ public:
     static constexpr int kRequestedRate = 44001;
     ~SdlSoundLayer() override { close(); }
 
+    // Finding and opening the output takes a while (sound servers are
+    // tried in turn): this starts it on a thread of its own, so that init
+    // finds it done.
+    void openInBackground();
     bool init() override;
     void close() override;
 
@@ -49,6 +53,7 @@ public:
     int outputRate() const { return rate_; }
 
 private:
+    bool openDevice();
     static void callback(void* self, Uint8* stream, int length);
     void decodeLoop();
     int add(std::unique_ptr<AudioSource> source);
@@ -70,6 +75,8 @@ private:
     // What the callback mixes; changed only with the device locked.
     std::vector<std::shared_ptr<MixChannel>> mixing_;
 
+    std::thread opener_;
+    bool opened_ = false;
     std::thread decoder_;
     std::atomic<bool> quit_{false};
     std::mutex wakeMutex_;

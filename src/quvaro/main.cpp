@@ -34,6 +34,9 @@ int signalStatus() { return 128 + qv::stopSignal(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The sound output is looked for while the window system starts.
+    qv::music::SdlSoundLayer sound;
+    sound.openInBackground();
     QApplication app(argc, argv);
 
     // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
@@ -43,7 +46,6 @@ int main(int argc, char** argv) {
     qv::installStopSignals();
     // Music: the player on SDL, ticking on the window's thread. Without a
     // sound output it stays off and the menu works silently.
-    qv::music::SdlSoundLayer sound;
     qv::music::QtMusicHost musicHost;
     qv::music::MusicHost host = musicHost.host();
     host.interrupted = [] { return qv::stopSignal() != 0; };

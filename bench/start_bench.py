@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Start-up benchmark (not a test): seconds from starting a program to its
+window being mapped on a private X server, for the menu with a plain script
+and for an empty Qt Widgets window; medians of interleaved rounds.
+
+    python3 bench/start_bench.py build/bin [--rounds 9]"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from e2e_support import start_xvfb  # noqa: E402
+
+
+def time_to_map(cmd, env, cwd):
+    """Starts cmd and waits for the first MapNotify of a top-level window."""
+    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
+    time.sleep(0.3)  # let the watcher subscribe
+    start = time.monotonic()
+    program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
+    mapped = None
+    for line in watcher.stdout:
+        if line.startswith("MapNotify"):
+            mapped = time.monotonic() - start
+            break
+    program.send_signal(signal.SIGTERM)
+    program.wait()
+    watcher.kill()
+    watcher.wait()
+    return mapped
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bin")
+    parser.add_argument("--rounds", type=int, default=9)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.bin)
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="qv-startbench-") as work:
+            shutil.copy(os.path.join(binary, "quvaro"), work)
+            demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "demo")
+            for name in os.listdir(demo):
+                shutil.copy(os.path.join(demo, name), work)
+            shutil.copy(os.path.join(work, "demo.def"), os.path.join(work, "quvaro.def"))
+            env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            env.update(DISPLAY=display, TMPDIR=work, XDG_RUNTIME_DIR=work)
+            menu, empty = [], []
+            for _ in range(args.rounds):
+                menu.append(time_to_map([os.path.join(work, "quvaro")], env, work))
+                empty.append(time_to_map([os.path.join(binary, "empty_window")], env, work))
+            m = statistics.median
+            print("cores: %d, load average: %s" % (os.cpu_count(), " ".join("%.2f" % l for l in os.getloadavg())))
+            print("plain-script demo menu to window: %.3f s (%s)" % (m(menu), ", ".join("%.3f" % v for v in menu)))
+            print("empty Qt window to window:        %.3f s (%s)" % (m(empty), ", ".join("%.3f" % v for v in empty)))
+            print("ratio: %.2f" % (m(menu) / m(empty)))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    main()
