@@ -62,7 +62,7 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         }
         return true;
     }
-    if (size >= kSizeLimit) {
+    if (size > package::kMaxThreeByteValue) {  // does not fit the TOC's size fields
         sink_.log(std::string(kFileTooLargePrefix) + path);
         result.anyTooLarge = true;
         return true;

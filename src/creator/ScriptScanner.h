@@ -27,9 +27,6 @@ struct ScanResult {
 
 class ScriptScanner {
 public:
-    // Files of 2^24 bytes or more do not fit the package's size fields.
-    static constexpr uint64_t kSizeLimit = uint64_t{1} << 24;
-
     explicit ScriptScanner(CreatorSink& sink) : sink_(sink) {}
 
     ScanResult scan(std::FILE* script, const std::string& scriptFile);

@@ -1,9 +1,13 @@
 #include "menu/StartupNames.h"
 
-#include <array>
+#include <chrono>
 #include <cstdio>
 
 namespace qv::menu {
+
+namespace {
+constexpr uint32_t kTenthsIn15Hours = 540000;
+}  // namespace
 
 std::string basePath(std::string_view programFile) {
     const size_t slash = programFile.rfind('/');
@@ -17,12 +21,12 @@ std::string basePath(std::string_view programFile) {
 }
 
 uint32_t tempFolderValue(const LocalTime& now) {
-    static constexpr std::array<int, 12> kDaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const bool leapYear = (now.year % 4 == 0 && now.year % 100 != 0) || now.year % 400 == 0;
-    const int leap = (leapYear && now.month > 2) ? 1 : 0;
-    const int month = now.month < 1 ? 1 : (now.month > 12 ? 12 : now.month);
-    return static_cast<uint32_t>(now.day + leap + kDaysBefore[month - 1]) * 540000u +
-           static_cast<uint32_t>(now.tenthsSinceMidnight);
+    using namespace std::chrono;
+    // The day of the year, 1 on 1 January (a leap day counts from March on).
+    const year y{now.year};
+    const month m{static_cast<unsigned>(now.month < 1 ? 1 : (now.month > 12 ? 12 : now.month))};
+    const auto dayOfYear = (sys_days{y / m / day{1}} + days{now.day - 1} - sys_days{y / January / day{1}}).count() + 1;
+    return static_cast<uint32_t>(dayOfYear) * kTenthsIn15Hours + static_cast<uint32_t>(now.tenthsSinceMidnight);
 }
 
 std::string GetSUString(uint32_t value) {

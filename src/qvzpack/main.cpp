@@ -10,6 +10,7 @@
 
 #include "creator/CommandLine.h"
 #include "creator/CreatorRun.h"
+#include "creator/LogLine.h"
 #include "creator/gui/Form1.h"
 #include "platform/StopSignals.h"
 
@@ -17,11 +18,7 @@ namespace {
 
 class ConsoleSink : public qv::creator::CreatorSink {
 public:
-    void log(std::string_view line) override {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    void log(std::string_view line) override { qv::creator::writeLogLine(line); }
     void setLabel(std::string_view) override {}
     bool letEventsThrough() override { return true; }
 };

@@ -79,9 +79,9 @@ TEST_F(ScannerTest, ScriptFirstThenFilesInOrderOfFirstMention) {
 
 TEST_F(ScannerTest, MissingFilesAreReportedOnceOversizedOnesEveryTime) {
     const auto big = dir.write("big.bin", "");
-    std::filesystem::resize_file(big, ScriptScanner::kSizeLimit);
+    std::filesystem::resize_file(big, 16777216);
     const auto limit = dir.write("limit.bin", "");
-    std::filesystem::resize_file(limit, ScriptScanner::kSizeLimit - 1);
+    std::filesystem::resize_file(limit, 16777215);
     std::filesystem::create_directory(dir.path() / "folder.bmp");
     ASSERT_EQ(mkfifo((dir.path() / "pipe.wav").c_str(), 0600), 0);  // would block if opened
     const ScanResult r = scan(

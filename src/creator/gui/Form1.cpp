@@ -9,13 +9,12 @@
 
 #include "creator/CreatorTexts.h"
 #include "creator/Form1Layout.h"
+#include "creator/LogLine.h"
 #include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
 
 namespace qv::creator {
 namespace {
-
-QString fromBytes(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 Rect fromQRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
@@ -24,7 +23,7 @@ Rect fromQRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height(
 
 Form1::Form1(QString commandLine, std::filesystem::path programFolder, QWidget* parent)
     : QWidget(parent), commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)) {
-    setWindowTitle(fromBytes(kWindowCaption));
+    setWindowTitle(QString::fromUtf8(kWindowCaption));
     setWindowIcon(programIcon());
     resize(384, 318);
     const Form1Geometry g = designedForm1();
@@ -34,7 +33,7 @@ Form1::Form1(QString commandLine, std::filesystem::path programFolder, QWidget* 
     eLabel = new QLabel(this);
     eLabel->setObjectName("eLabel");
     eLabel->setGeometry(toQRect(g.label));
-    eButton = new QPushButton(fromBytes(kButtonAbort), this);
+    eButton = new QPushButton(QString::fromUtf8(kButtonAbort), this);
     eButton->setObjectName("eButton");
     eButton->setGeometry(toQRect(g.button));
     connect(eButton, &QPushButton::clicked, this, &Form1::buttonClicked);
@@ -45,7 +44,7 @@ void Form1::startRun() {
     CreatorRun run(*this, programFolder_);
     result_ = run.run(commandLine_.toStdString());
     running_ = false;
-    eButton->setText(fromBytes(kButtonClose));
+    eButton->setText(QString::fromUtf8(kButtonClose));
     if (result_.outcome == RunResult::Outcome::Aborted || result_.closesByItself()) close();
 }
 
@@ -74,12 +73,10 @@ void Form1::buttonClicked() { close(); }
 void Form1::log(std::string_view line) {
     // File names from the script may be in any encoding: shown byte for byte.
     eList->addItem(displayText(line));
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeLogLine(line);
 }
 
-void Form1::setLabel(std::string_view text) { eLabel->setText(fromBytes(text)); }
+void Form1::setLabel(std::string_view text) { eLabel->setText(QString::fromUtf8(text)); }
 
 bool Form1::letEventsThrough() {
     QApplication::processEvents();

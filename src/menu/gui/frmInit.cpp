@@ -24,12 +24,12 @@ void ProgressBox::paintEvent(QPaintEvent*) {
 frmInit::frmInit(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QString::fromUtf8(kText120InitCaption.data(), static_cast<qsizetype>(kText120InitCaption.size())));
+    setWindowTitle(QString::fromUtf8(kText120InitCaption));
     setWindowIcon(programIcon());
     setFixedSize(218, 48);
     ePic = new ProgressBox(this);
     ePic->setGeometry(8, 24, 204, 17);
-    eLabel = new QLabel(QString::fromUtf8(kText121Preparing.data(), static_cast<qsizetype>(kText121Preparing.size())), this);
+    eLabel = new QLabel(QString::fromUtf8(kText121Preparing), this);
     eLabel->setGeometry(8, 8, 201, 17);
     eLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -35,8 +35,6 @@ constexpr int kClientWidth = 599;
 constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
 
-QString text(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
-
 QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 QFont arialBold(int pixels) {
@@ -137,7 +135,7 @@ void frmMain::fail(std::string_view message) {
 bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
 
 bool frmMain::Load() {
-    setWindowTitle(text(kText100Caption));
+    setWindowTitle(QString::fromUtf8(kText100Caption));
     setWindowIcon(programIcon());
     infoBackColor = kLightGray;
     QPalette status = eLabel[kStatusLine]->palette();
