@@ -23,6 +23,8 @@ struct LineCase {
     Names names;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class NamesInLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(NamesInLineTest, TakesFieldsFiveAndSixAndWholeFileValues) {

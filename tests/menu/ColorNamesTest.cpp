@@ -12,6 +12,8 @@ struct ColorCase {
     int32_t color;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ColorNamesTest : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorNamesTest, MapsTextToPaletteColour) {

@@ -13,6 +13,8 @@ struct SplitCase {
     std::string command, verb, argument;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.command << '"'; }
+
 class SplitCommandTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCommandTest, SplitsAtTheFirstBlankInUpperCase) {

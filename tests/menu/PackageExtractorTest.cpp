@@ -132,6 +132,8 @@ struct SpaceCase {
     Status expected;
 };
 
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
+
 class FreeSpaceTest : public PackageExtractorTest, public testing::WithParamInterface<SpaceCase> {};
 
 TEST_P(FreeSpaceTest, ContentsMustFitBeforeAFileIsCreated) {

@@ -12,6 +12,15 @@ struct NameCase {
     bool plain;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << '"';
+    for (const unsigned char ch : c.name) {
+        if (ch < 0x20 || ch >= 0x7F) *os << "\\x" << std::hex << int(ch) << std::dec;
+        else *os << ch;
+    }
+    *os << '"';
+}
+
 class EntryNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(EntryNameTest, RecognisesPlainFileNames) {

@@ -66,6 +66,8 @@ struct OffsetCase {
     std::array<uint8_t, 3> bytes;
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << "header of " << c.headerLength << " bytes"; }
+
 class TrailerOffsetTest : public testing::TestWithParam<OffsetCase> {};
 
 TEST_P(TrailerOffsetTest, AppendedTrailerRecordsTheHeaderLength) {
