@@ -8,10 +8,6 @@
 #include "platform/FileHandle.h"
 
 namespace qv::menu {
-namespace {
-
-}  // namespace
-
 SectionRead readSection(const std::string& scriptFile, std::string_view menuName) {
     SectionRead result;
     const std::string_view name = trimBlanks(menuName);

@@ -19,6 +19,12 @@ namespace {
 
 constexpr size_t kShortestTempPath = 4;
 
+// The bar's width for what has been read: 0 to 200 pixels, in whole numbers.
+int barWidth(uint64_t consumed, uint64_t total) {
+    constexpr uint64_t kBarPixels = 200;
+    return static_cast<int>(consumed * kBarPixels / total);
+}
+
 PackageExtractor::Status fromRead(package::ReadStatus status) {
     return status == package::ReadStatus::ReadFailed ? PackageExtractor::Status::ReadFailed
                                                      : PackageExtractor::Status::Failed;
@@ -88,7 +94,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
         drawn = x;
         progress_.draw(x);
     };
-    draw(static_cast<int>(reader.consumedBytes() * 200 / total));
+    draw(barWidth(reader.consumedBytes(), total));
     // Entry i is written while entry i + 1 is read and inflated.
     BackgroundWriter writer(std::thread::hardware_concurrency() > 1);
     package::PackageEntry entry;
@@ -109,7 +115,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
             return fromRead(status);
         }
         if (!writer.write(path, entry.data, entry.size)) return Status::Failed;
-        draw(static_cast<int>(static_cast<double>(reader.consumedBytes()) / static_cast<double>(total) * 200.0));
+        draw(barWidth(reader.consumedBytes(), total));
     }
     if (!writer.finish()) return Status::Failed;
     return Status::Ok;
@@ -118,9 +124,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
 void removeTempFolder(const std::string& folder) {
     if (folder.empty()) return;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        std::filesystem::remove(it->path(), ec);
-    std::filesystem::remove(folder, ec);
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace qv::menu

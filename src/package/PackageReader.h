@@ -33,7 +33,6 @@ public:
     ReadStatus open(std::FILE* file, const PackageLocation& location);
 
     Layout layout() const { return layout_; }
-    size_t entryCount() const { return toc_.size(); }
     // The names of all entries, read ahead without moving past any entry.
     ReadStatus readNames(std::vector<std::string>& names);
     // Next entry in TOC order; End after the last one.

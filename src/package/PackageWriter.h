@@ -44,7 +44,6 @@ public:
     WriteStatus writeTrailerOffset();
     WriteStatus writeHeaderAndToc();
 
-    const std::vector<uint8_t>& tocText() const { return tocText_; }
 
 private:
     bool writeBytes(const void* data, size_t size);

@@ -9,9 +9,6 @@
 #include "platform/FileHandle.h"
 
 namespace qv {
-namespace {
-}  // namespace
-
 std::filesystem::path classesRegistryFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path base;

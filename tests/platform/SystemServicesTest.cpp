@@ -1,5 +1,13 @@
 // File-class registry lookups, program resolution, detached starts and absolute ("short") paths.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <vector>
+
+#include <string>
+
+#include <optional>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -34,7 +42,25 @@ TEST(ClassesRegistryTest, FollowsTheInfClassToItsInstallCommand) {
     EXPECT_EQ(qv::infInstallCommand(dir.write("empty.ini", "[.INF]\n@=\n")), "");
 }
 
+// Sets environment variables for one test and puts them back afterwards.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(ClassesRegistryTest, RegistryAndTempFolderFollowTheEnvironment) {
+    const ScopedEnvironment restore{"XDG_CONFIG_HOME", "HOME", "TMPDIR"};
     setenv("XDG_CONFIG_HOME", "/cfg", 1);
     EXPECT_EQ(qv::classesRegistryFile(), fs::path("/cfg/quvaro/classes.ini"));
     unsetenv("XDG_CONFIG_HOME");

@@ -1,6 +1,7 @@
 #pragma once
 // A package in the layout the creator writes, built in memory for tests.
 #include <cstdio>
+#include <cstdlib>
 
 #include "package/PackageWriter.h"
 #include "support/StoredPackage.h"
@@ -11,11 +12,18 @@ inline Bytes compressedPackage(const std::vector<NamedContent>& entries, const B
     std::FILE* f = std::tmpfile();
     if (!executable.empty()) std::fwrite(executable.data(), 1, executable.size(), f);
     package::PackageWriter writer(f, static_cast<uint32_t>(executable.size()), entries.size());
-    writer.writePlaceholder();
-    for (const auto& [name, content] : entries) writer.writeEntry(name, content);
-    writer.writeTrailerSignature();
-    if (!executable.empty()) writer.writeTrailerOffset();
-    writer.writeHeaderAndToc();
+    // A fixture that could not be written is no fixture: stop here.
+    const auto check = [](package::WriteStatus status) {
+        if (status != package::WriteStatus::Ok) {
+            std::fprintf(stderr, "compressedPackage: the writer failed\n");
+            std::abort();
+        }
+    };
+    check(writer.writePlaceholder());
+    for (const auto& [name, content] : entries) check(writer.writeEntry(name, content).status);
+    check(writer.writeTrailerSignature());
+    if (!executable.empty()) check(writer.writeTrailerOffset());
+    check(writer.writeHeaderAndToc());
     std::fseek(f, 0, SEEK_END);
     Bytes out(static_cast<size_t>(std::ftell(f)));
     std::rewind(f);

@@ -21,7 +21,6 @@ public:
 
     // Performs the run; call once, after the window was shown.
     void startRun();
-    bool running() const { return running_; }
     const RunResult& result() const { return result_; }
 
     QListWidget* eList;

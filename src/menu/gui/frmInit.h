@@ -11,7 +11,6 @@ class ProgressBox : public QWidget {
 public:
     using QWidget::QWidget;
     void setBar(int x);
-    int bar() const { return bar_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -454,7 +454,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = nullptr;
         if (!clicked) return true;
     }
-    for (int i = 0; i < 33; ++i) {
+    for (int i = 0; i < static_cast<int>(eLabel.size()); ++i) {
         if (watched == eLabel[i]) {
             if (move) HoverItem(i);
             else if (i < kItemSlots) RunItem(i);

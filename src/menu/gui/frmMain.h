@@ -86,7 +86,6 @@ public:
     QPushButton* eButton = nullptr;
 
     // The persistent background: colour, picture and the status band.
-    QColor backColor() const { return backColor_; }
     const QPixmap& backPicture() const { return backPicture_; }
     QImage renderBackground() const;
 
