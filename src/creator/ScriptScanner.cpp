@@ -26,11 +26,11 @@ std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) {
     std::vector<std::string> names;
     if (!line.empty() && line[0] == '[') return names;
     const auto [key, value] = splitKeyLine(line);
-    if (key == "ITEM" || key == "MENU") {
+    if (isItemKey(key)) {
         const ItemFields fields = splitItemFields(value);
-        for (const std::string& field : {fields[4], fields[5]})
+        for (const std::string& field : {fields[kIconField], fields[kPreviewField]})
             if (isFileValue(field)) names.push_back(field);
-    } else if (key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC") {
+    } else if (isFileKey(key)) {
         if (isFileValue(value)) names.push_back(value);
     }
     return names;

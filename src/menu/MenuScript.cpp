@@ -43,7 +43,7 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
         result.lines.push_back(splitKeyLine(prepared));
         result.status = SectionRead::Status::Complete;
         const std::string& key = result.lines.back().key;
-        if ((key == "ITEM" || key == "MENU") && ++items == kMaxItems) break;
+        if (isItemKey(key) && ++items == kMaxItems) break;
     }
     return result;
 }

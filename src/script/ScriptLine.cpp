@@ -30,4 +30,10 @@ ItemFields splitItemFields(std::string_view value) {
     return fields;
 }
 
+bool isItemKey(std::string_view key) { return key == "ITEM" || key == "MENU"; }
+
+bool isFileKey(std::string_view key) {
+    return key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC";
+}
+
 }  // namespace qv

@@ -2,6 +2,7 @@
 // The line syntax of menu scripts, shared by the menu program and the
 // package creator: comments, key lines and the fields of an item line.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ struct KeyLine {
     std::string value;  // text after it, as written
 };
 KeyLine splitKeyLine(std::string_view prepared);
+
+// Keys whose line is an item: "ITEM", or "MENU" written the same way.
+bool isItemKey(std::string_view key);
+// Keys whose whole value names one file: "BACKPICTURE", "TITLEICON",
+// "NOPREVIEW" and "MUSIC". (An item line names its icon and preview.)
+bool isFileKey(std::string_view key);
+// The fields of an item line that name files: the icon and the preview.
+inline constexpr size_t kIconField = 4, kPreviewField = 5;
 
 // The first six "|"-separated fields of an item line; missing ones are empty.
 using ItemFields = std::array<std::string, 6>;

@@ -313,7 +313,7 @@ void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& musi
         if (const auto on = parseCrossFade(value); on && services_.music) services_.music->SetCrossFade(*on);
     } else if (key == "MUSIC") {
         music = applyFileRule(value, tempFolder);
-    } else if (key == "ITEM" || key == "MENU") {
+    } else if (isItemKey(key)) {
         if (itemCount < kItemSlots) itemCommand[itemCount++] = storedItemLine(value);
     }
 }
@@ -338,9 +338,9 @@ void frmMain::layoutItems() {
         setCaption(eInfoLabel[i], displayText("  " + fields[1]));
         itemStatusText[i] = fields[2];
         itemCommand[i] = fields[3];
-        itemPreviewFile[i] = fields[5];
+        itemPreviewFile[i] = fields[kPreviewField];
 
-        const auto picture = loadPicture(applyFileRule(toUpperAscii(fields[4]), tempFolder));
+        const auto picture = loadPicture(applyFileRule(toUpperAscii(fields[kIconField]), tempFolder));
         eImage[i]->setPixmap(picture.value_or(QPixmap()));
         if (picture && !picture->isNull()) eImage[i]->resize(picture->size());
 
