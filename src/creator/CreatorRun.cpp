@@ -102,16 +102,46 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
     return pack(line, result);
 }
 
-RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
-    const std::string creatingError = std::string(kErrorCreatingPrefix) + line.packageFile;
-    const auto aborted = [&result]() {
+// The line that a failed compression logs; nothing for success.
+std::optional<std::string> CreatorRun::failureLine(const CompressedFile& compressed, const FileEntry& entry) const {
+    using Status = CompressedFile::Status;
+    if (compressed.status == Status::OpenFailed) return std::string(kErrorReadingFilePrefix) + entry.sourcePath;
+    if (entry.storedName.size() > package::kMaxNameLength) return errorLine(ErrorNumber::NameTooLong);
+    switch (compressed.status) {
+        case Status::Ok:
+        case Status::OpenFailed: return std::nullopt;
+        case Status::TooLarge: return errorLine(ErrorNumber::SizeOverflow);
+        case Status::ReadFailed: return errorLine(ErrorNumber::InputOutput);
+        case Status::OutOfMemory: return creatingError_;
+        case Status::ZlibFailed: return std::string(kErrorUsingZlib);
+    }
+    return std::nullopt;
+}
+
+// The line that a failed write of an entry logs; nothing for success.
+std::optional<std::string> CreatorRun::failureLine(package::WriteStatus status) const {
+    switch (status) {
+        case package::WriteStatus::Ok: return std::nullopt;
+        case package::WriteStatus::NameTooLong: return errorLine(ErrorNumber::NameTooLong);
+        case package::WriteStatus::NameWriteFailed: return errorLine(ErrorNumber::InputOutput);
+        case package::WriteStatus::OutOfMemory: return creatingError_;
+        case package::WriteStatus::WriteFailed:
+        case package::WriteStatus::SizeTooLarge:
+        case package::WriteStatus::CompressFailed: return std::string(kErrorUsingZlib);
+    }
+    return std::nullopt;
+}
+
+RunResult CreatorRun::stop(RunResult result, const Stop& how) {
+    if (how.aborted) {
         result.outcome = RunResult::Outcome::Aborted;
         return result;
-    };
-    const auto wouldReplace = [&](std::string_view input) {
-        return fail(result, creatingError + std::string(kWouldReplaceInfix) + std::string(input));
-    };
+    }
+    return fail(result, how.line);
+}
 
+RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
+    creatingError_ = std::string(kErrorCreatingPrefix) + line.packageFile;
     uint64_t scriptSize = 0;
     FileHandle script = openNamed(line.scriptFile, scriptSize);
     if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
@@ -120,95 +150,96 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
         return fail(result, std::string(kNameNotAllowedPrefix) + line.scriptFile);
 
     OutputFile output;
-    if (!output.create(line.packageFile, line.selfRunning)) return fail(result, creatingError);
-    const std::optional<FileIdentity> outputId = identityOf(output.target());
-    if (outputId && outputId == identityOf(script.get())) return wouldReplace(line.scriptFile);
+    if (!output.create(line.packageFile, line.selfRunning)) return fail(result, creatingError_);
+    outputId_ = identityOf(output.target());
+    if (outputId_ && outputId_ == identityOf(script.get())) return fail(result, wouldReplace(line.scriptFile));
 
     uint32_t headerLength = 0;
-    if (line.selfRunning) {
-        sink_.setLabel(kLabelCopying);
-        uint64_t size = 0;
-        FileHandle menuProgram = openRegularFile(findMenuProgram(), size);
-        if (menuProgram && outputId && outputId == identityOf(menuProgram.get())) return wouldReplace(kTheMenuProgram);
-        if (!menuProgram || size > package::kMaxThreeByteValue) return fail(result, kErrorOpeningMenuProgram);
-        switch (copyBytes(menuProgram.get(), size, output.stream())) {
-            case Copy::Ok: break;
-            case Copy::ReadFailed: return fail(result, kErrorOpeningMenuProgram);
-            case Copy::WriteFailed: return fail(result, creatingError);
-        }
-        headerLength = static_cast<uint32_t>(size);
-        if (!sink_.letEventsThrough()) return aborted();
-        menuProgram.reset();
-        sink_.log(kHeaderCopied);
-        if (!sink_.letEventsThrough()) return aborted();
-    }
+    if (line.selfRunning)
+        if (auto stopped = copyMenuProgram(output, headerLength)) return stop(result, *stopped);
 
     sink_.setLabel(kLabelScanning);
     ScriptScanner scanner(sink_);
     const ScanResult scan = scanner.scan(script.get(), line.scriptFile);
-    if (scan.status == ScanResult::Status::Aborted) return aborted();
+    if (scan.status == ScanResult::Status::Aborted) return stop(result, Stop{true, {}});
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
     if (scan.anyMissing || scan.anyRefused) result.quietClose = false;
     result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused;
-    if (outputId)
+    if (outputId_)
         for (const FileEntry& entry : scan.files)
-            if (identityOf(entry.file) == outputId)
-                return wouldReplace(entry.sourcePath);
+            if (identityOf(entry.file) == outputId_) return fail(result, wouldReplace(entry.sourcePath));
 
     sink_.setLabel(kLabelCompressing);
     script.reset();
     package::PackageWriter writer(output.stream(), headerLength, scan.files.size());
-    if (writer.writePlaceholder() != package::WriteStatus::Ok) return fail(result, errorLine(ErrorNumber::InputOutput));
-
-    std::vector<CompressPool::Job> jobs;
-    for (const FileEntry& entry : scan.files) jobs.push_back({entry.file, entry.size});
-    CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()));
-    for (const FileEntry& entry : scan.files) {
-        const CompressedFile compressed = pool.next();
-        using Status = CompressedFile::Status;
-        if (compressed.status == Status::OpenFailed)
-            return fail(result, std::string(kErrorReadingFilePrefix) + entry.sourcePath);
-        if (entry.storedName.size() > package::kMaxNameLength) return fail(result, errorLine(ErrorNumber::NameTooLong));
-        switch (compressed.status) {
-            case Status::Ok:
-            case Status::OpenFailed: break;
-            case Status::TooLarge: return fail(result, errorLine(ErrorNumber::SizeOverflow));
-            case Status::ReadFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
-            case Status::OutOfMemory: return fail(result, creatingError);
-            case Status::ZlibFailed: return fail(result, kErrorUsingZlib);
-        }
-        const package::EntryWriteResult written =
-            writer.writeCompressedEntry(entry.storedName, compressed.size, compressed.bytes);
-        switch (written.status) {
-            case package::WriteStatus::Ok: break;
-            case package::WriteStatus::NameTooLong: return fail(result, errorLine(ErrorNumber::NameTooLong));
-            case package::WriteStatus::NameWriteFailed: return fail(result, errorLine(ErrorNumber::InputOutput));
-            case package::WriteStatus::OutOfMemory: return fail(result, creatingError);
-            case package::WriteStatus::WriteFailed:
-            case package::WriteStatus::SizeTooLarge:
-            case package::WriteStatus::CompressFailed: return fail(result, kErrorUsingZlib);
-        }
-        const int64_t percent = compressionPercent(written.compressedSize, static_cast<size_t>(compressed.size));
-        sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
-        if (!sink_.letEventsThrough()) return aborted();
-    }
-
-    if (writer.writeTrailerSignature() != package::WriteStatus::Ok) return fail(result, creatingError);
-    const std::string completionError = line.selfRunning ? std::string(kErrorOpeningMenuProgram) : creatingError;
-    if (headerLength != 0) {
-        if (!sink_.letEventsThrough()) return aborted();
-        if (writer.writeTrailerOffset() != package::WriteStatus::Ok) return fail(result, completionError);
-        if (!sink_.letEventsThrough()) return aborted();
-    }
-    sink_.setLabel(kLabelWritingToc);
-    if (!sink_.letEventsThrough()) return aborted();
-    if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return fail(result, completionError);
-    if (!sink_.letEventsThrough()) return aborted();
-    if (!output.commit()) return fail(result, completionError);
+    if (auto stopped = packFiles(scan.files, writer)) return stop(result, *stopped);
+    if (auto stopped = finish(line, output, writer, headerLength)) return stop(result, *stopped);
     sink_.log(kPackageCreated);
     sink_.setLabel(kLabelDone);
     result.outcome = RunResult::Outcome::Created;
     return result;
+}
+
+std::string CreatorRun::wouldReplace(std::string_view input) const {
+    return creatingError_ + std::string(kWouldReplaceInfix) + std::string(input);
+}
+
+// The menu program's copy at the start of a self-running package.
+std::optional<CreatorRun::Stop> CreatorRun::copyMenuProgram(OutputFile& output, uint32_t& headerLength) {
+    sink_.setLabel(kLabelCopying);
+    uint64_t size = 0;
+    FileHandle menuProgram = openRegularFile(findMenuProgram(), size);
+    if (menuProgram && outputId_ && outputId_ == identityOf(menuProgram.get()))
+        return Stop{false, wouldReplace(kTheMenuProgram)};
+    if (!menuProgram || size > package::kMaxThreeByteValue) return Stop{false, std::string(kErrorOpeningMenuProgram)};
+    switch (copyBytes(menuProgram.get(), size, output.stream())) {
+        case Copy::Ok: break;
+        case Copy::ReadFailed: return Stop{false, std::string(kErrorOpeningMenuProgram)};
+        case Copy::WriteFailed: return Stop{false, creatingError_};
+    }
+    headerLength = static_cast<uint32_t>(size);
+    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    menuProgram.reset();
+    sink_.log(kHeaderCopied);
+    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    return std::nullopt;
+}
+
+// Every file compressed (on every core) and written in list order.
+std::optional<CreatorRun::Stop> CreatorRun::packFiles(const FileList& files, package::PackageWriter& writer) {
+    if (writer.writePlaceholder() != package::WriteStatus::Ok) return Stop{false, errorLine(ErrorNumber::InputOutput)};
+    std::vector<CompressPool::Job> jobs;
+    for (const FileEntry& entry : files) jobs.push_back({entry.file, entry.size});
+    CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()));
+    for (const FileEntry& entry : files) {
+        const CompressedFile compressed = pool.next();
+        if (auto line = failureLine(compressed, entry)) return Stop{false, *line};
+        const package::EntryWriteResult written =
+            writer.writeCompressedEntry(entry.storedName, compressed.size, compressed.bytes);
+        if (auto line = failureLine(written.status)) return Stop{false, *line};
+        const int64_t percent = compressionPercent(written.compressedSize, static_cast<size_t>(compressed.size));
+        sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
+        if (!sink_.letEventsThrough()) return Stop{true, {}};
+    }
+    return std::nullopt;
+}
+
+// Trailer, header and TOC, and the package under its name.
+std::optional<CreatorRun::Stop> CreatorRun::finish(const CommandLine& line, OutputFile& output,
+                                                   package::PackageWriter& writer, uint32_t headerLength) {
+    if (writer.writeTrailerSignature() != package::WriteStatus::Ok) return Stop{false, creatingError_};
+    const std::string completionError = line.selfRunning ? std::string(kErrorOpeningMenuProgram) : creatingError_;
+    if (headerLength != 0) {
+        if (!sink_.letEventsThrough()) return Stop{true, {}};
+        if (writer.writeTrailerOffset() != package::WriteStatus::Ok) return Stop{false, completionError};
+        if (!sink_.letEventsThrough()) return Stop{true, {}};
+    }
+    sink_.setLabel(kLabelWritingToc);
+    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return Stop{false, completionError};
+    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (!output.commit()) return Stop{false, completionError};
+    return std::nullopt;
 }
 
 }  // namespace qv::creator

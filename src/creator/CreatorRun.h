@@ -4,12 +4,17 @@
 // scan of the script and the writing of the package.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "creator/CommandLine.h"
+#include "creator/CompressPool.h"
 #include "creator/CreatorSink.h"
 #include "creator/FileList.h"
+#include "creator/OutputFile.h"
+#include "package/PackageWriter.h"
+#include "platform/FileIdentity.h"
 
 namespace qv::creator {
 
@@ -50,12 +55,30 @@ public:
     std::filesystem::path findMenuProgram() const;
 
 private:
-    // The run proper, once the command line named a script and a package.
+    // How a phase ended the run: aborted, or failed with the line to log.
+    struct Stop {
+        bool aborted = false;
+        std::string line;
+    };
+
+    // The run proper, once the command line named a script and a package,
+    // in its phases.
     RunResult pack(const CommandLine& line, RunResult result);
+    std::optional<Stop> copyMenuProgram(OutputFile& output, uint32_t& headerLength);
+    std::optional<Stop> packFiles(const FileList& files, package::PackageWriter& writer);
+    std::optional<Stop> finish(const CommandLine& line, OutputFile& output, package::PackageWriter& writer,
+                               uint32_t headerLength);
+
+    std::optional<std::string> failureLine(const CompressedFile& compressed, const FileEntry& entry) const;
+    std::optional<std::string> failureLine(package::WriteStatus status) const;
+    std::string wouldReplace(std::string_view input) const;
+    RunResult stop(RunResult result, const Stop& how);
     RunResult fail(RunResult result, std::string_view line);
 
     CreatorSink& sink_;
     std::filesystem::path programFolder_;
+    std::string creatingError_;               // "Error creating <packagefile>"
+    std::optional<FileIdentity> outputId_;   // the file the output replaces, if any
 };
 
 }  // namespace qv::creator
