@@ -34,8 +34,9 @@ std::optional<std::string> registryDefaultValue(const std::filesystem::path& fil
             continue;
         }
         if (inSection && text.size() >= 2 && text[0] == '@' && trimBlanks(text.substr(1)).front() == '=') {
+            // "@=value" and "@ = value" alike: blanks around the value are not part of it.
             const std::string_view afterAt = trimBlanks(text.substr(1));
-            return std::string(afterAt.substr(1));
+            return std::string(trimBlanks(afterAt.substr(1)));
         }
     }
     return std::nullopt;

@@ -351,4 +351,20 @@ TEST_F(CreatorRunTest, PackingOnEveryCoreGivesTheOneThreadBytes) {
     EXPECT_EQ(qv::test::readFile(dir.path() / "MENU.QVZ"), qv::test::compressedPackage(files));
 }
 
+TEST_F(CreatorRunTest, ANewOutputFollowsTheUmask) {
+    dir.write("menu.def", "[Quvaro]\n");
+    dir.write("bin/quvaro", "menu program");
+    const mode_t old = umask(027);
+    const RunResult package = run("menu.def");
+    const RunResult program = run("menu.def /S");
+    umask(old);
+    ASSERT_EQ(package.outcome, Outcome::Created);
+    ASSERT_EQ(program.outcome, Outcome::Created);
+    struct stat info {};
+    stat((dir.path() / "MENU.QVZ").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    stat((dir.path() / "MENU.EXE").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0750u);
+}
+
 }  // namespace

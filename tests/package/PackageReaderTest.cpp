@@ -168,6 +168,15 @@ TEST(PackageReaderTest, AFlippedBitNeverYieldsWrongContent) {
     }
 }
 
+TEST(PackageReaderTest, AStreamMustUseUpEveryByteItIsGiven) {
+    Bytes file = compressedPackage({{"A", Bytes(100, 'z')}});
+    // One byte more after the stream, recorded in its compressed size.
+    const size_t streamEnd = file.size() - 3;
+    file.insert(file.begin() + static_cast<long>(streamEnd), 0x00);
+    file[7 + 6] = static_cast<uint8_t>(file[7 + 6] + 1);
+    EXPECT_EQ(readAll(file).status, ReadStatus::Damaged);
+}
+
 TEST(PackageReaderTest, InflationMustGiveExactlyTheRecordedSize) {
     Bytes file = compressedPackage({{"A", Bytes(100, 'z')}});
     file[7 + 3] = 99;  // original size 100 recorded as 99

@@ -42,6 +42,13 @@ TEST(ClassesRegistryTest, FollowsTheInfClassToItsInstallCommand) {
     EXPECT_EQ(qv::infInstallCommand(dir.write("empty.ini", "[.INF]\n@=\n")), "");
 }
 
+TEST(ClassesRegistryTest, BlanksAroundTheEqualsSignAreNotPartOfTheValue) {
+    TempDir dir;
+    const auto ini = dir.write("spaced.ini", "[.INF]\n@ = inffile \n[inffile\\Shell\\Install\\Command]\n  @ =  /usr/bin/inst \"%1\"\n");
+    EXPECT_EQ(qv::registryDefaultValue(ini, ".inf"), "inffile");
+    EXPECT_EQ(qv::infInstallCommand(ini), "/usr/bin/inst \"%1\"");
+}
+
 // Sets environment variables for one test and puts them back afterwards.
 class ScopedEnvironment {
 public:
