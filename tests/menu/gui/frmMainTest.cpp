@@ -246,7 +246,7 @@ private slots:
         QVERIFY(!window->noPreviewSet);
         QVERIFY(!window->eImage[0]->isVisibleTo(window.get()));
         window->HoverItem(0);
-        QVERIFY(window->eImage[31]->pixmap().isNull());
+        QVERIFY(window->eImage[frmMain::kPreview]->pixmap().isNull());
     }
 
     // A stop request (a signal) during start-up: no box, nothing left behind.
@@ -265,15 +265,15 @@ private slots:
         auto window = makeWindow();
         QVERIFY(window->Load());
         QCOMPARE(window->windowTitle(), QString("Quvaro - Software installer & autorun menu"));
-        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
         QCOMPARE(window->infoBackColor, 0xC0C0C0);
-        QVERIFY(window->eLabel[32]->text().startsWith("Quvaro 1.00 [beta 1], "));
-        QCOMPARE(window->eLabel[32]->text().count('\n'), 1);
-        QCOMPARE(window->eLabel[31]->text().count('\n'), 1);
+        QVERIFY(window->eLabel[frmMain::kStatusLine]->text().startsWith("Quvaro 1.00 [beta 1], "));
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text().count('\n'), 1);
+        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->text().count('\n'), 1);
         QCOMPARE(window->size(), QSize(599, 399));
         QCOMPARE(window->eButton->geometry(), QRect(-20, -20, 9, 13));
-        QCOMPARE(window->eImage[31]->geometry(), QRect(353, 177, 240, 180));
-        QCOMPARE(window->eLabel[32]->geometry(), QRect(328, 368, 265, 28));
+        QCOMPARE(window->eImage[frmMain::kPreview]->geometry(), QRect(353, 177, 240, 180));
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->geometry(), QRect(328, 368, 265, 28));
     }
 
     void pageLayoutAndKeys() {
@@ -305,10 +305,10 @@ private slots:
         QCOMPARE(window->eLabel[4]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
         QCOMPARE(window->eInfoLabel[30]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
         // Side elements of mode 1; no-preview picture shown at rest.
-        QCOMPARE(window->eLabel[31]->pos(), QPoint(8, 8));
-        QCOMPARE(window->eImage[31]->pos(), QPoint(353, 7));
+        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->pos(), QPoint(8, 8));
+        QCOMPARE(window->eImage[frmMain::kPreview]->pos(), QPoint(353, 7));
         QVERIFY(window->noPreviewSet);
-        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
         // Music and cross-fade go to the player.
         QCOMPARE(music.nextMusic.size(), size_t(1));
         QCOMPARE(QString::fromStdString(music.nextMusic[0].first), QString("loop.wav"));
@@ -326,21 +326,21 @@ private slots:
         QVERIFY(window->Load());
         QCOMPARE(window->itemCount, 12);
         QVERIFY(!window->eLabel[12]->isVisibleTo(window.get()));
-        QVERIFY(window->eLabel[31]->isVisibleTo(window.get()) && window->eImage[31]->isVisibleTo(window.get()));
+        QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
         QCOMPARE(window->eImage[0]->pos(), QPoint(34, 360));
 
         QVERIFY(window->LoadMenu("wide"));
         QCOMPARE(window->itemCount, 13);
         QVERIFY(window->eLabel[12]->isVisibleTo(window.get()));
         QCOMPARE(window->eLabel[12]->pos(), QPoint(15 + 36, 10 + 4 * 35 + 5));
-        QVERIFY(!window->eLabel[31]->isVisibleTo(window.get()) && !window->eImage[31]->isVisibleTo(window.get()));
+        QVERIFY(!window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && !window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
 
         QVERIFY(window->LoadMenu("Few"));  // keeps mode 8
         QCOMPARE(window->eLabel[1]->pos(), QPoint(205 + 36, 15));
         QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()));
-        QVERIFY(window->eLabel[31]->isVisibleTo(window.get()) && window->eImage[31]->isVisibleTo(window.get()));
-        const int aboutHeight = window->eLabel[31]->height();
-        QCOMPARE(window->eLabel[31]->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
+        QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
+        const int aboutHeight = window->eLabel[frmMain::kAboutLabel]->height();
+        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
 
         QVERIFY(window->LoadMenu("Single"));
         QCOMPARE(window->eLabel[0]->pos(), QPoint(18 + 36, 40 + 5));
@@ -367,7 +367,7 @@ private slots:
         QVERIFY(window->LoadMenu("Tools"));  // INFOBACKCOLOR=red
         image = window->renderBackground();
         QCOMPARE(image.pixelColor(400, 380), QColor(128, 0, 0));
-        QCOMPARE(window->eLabel[32]->palette().color(QPalette::Window), QColor(128, 0, 0));
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->palette().color(QPalette::Window), QColor(128, 0, 0));
         QCOMPARE(window->infoBackColor, 128);
     }
 
@@ -390,35 +390,35 @@ private slots:
     void hoverShowsInfoPreviewAndStatus() {
         auto window = loadedPage();
         QVERIFY(window);
-        const QString resting = window->eLabel[32]->text();
+        const QString resting = window->eLabel[frmMain::kStatusLine]->text();
         moveOver(window->eLabel[0]);
         QCOMPARE(window->hoverIndex, 0);
         QVERIFY(window->eInfoLabel[0]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[32]->text(), QString("\nInstalling now"));
-        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString("\nInstalling now"));
+        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
 
         moveOver(window->eInfoLabel[0]);  // info labels keep the hover
-        moveOver(window->eImage[31]);     // so does the preview box
+        moveOver(window->eImage[frmMain::kPreview]);     // so does the preview box
         QCOMPARE(window->hoverIndex, 0);
 
         moveOver(window->eImage[3]);  // hidden icon: use the label
         moveOver(window->eLabel[3]);  // preview path missing: picture stays, status empty: stays
         QCOMPARE(window->hoverIndex, 3);
         QVERIFY(!window->eInfoLabel[0]->isVisibleTo(window.get()));
-        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
-        QCOMPARE(window->eLabel[32]->text(), QString("\nInstalling now"));
+        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString("\nInstalling now"));
 
         moveOver(window->eLabel[4]);  // status "-" blanks the line
-        QCOMPARE(window->eLabel[32]->text(), QString());
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString());
 
         moveOver(window.get());  // the background ends the hover
-        QCOMPARE(window->hoverIndex, 255);
-        QCOMPARE(window->eLabel[32]->text(), resting);
+        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
+        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), resting);
         QVERIFY(!window->eInfoLabel[4]->isVisibleTo(window.get()));
-        QCOMPARE(window->eImage[31]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
 
         window->HoverItem(31);
-        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
     }
 
     void clicksRunTheItemsCommands() {
@@ -429,15 +429,15 @@ private slots:
 
         window->HoverItem(0);
         clickOn(window->eLabel[0]);
-        QCOMPARE(window->hoverIndex, 255);
+        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
         QCOMPARE(processes.started.size(), size_t(1));
         QCOMPARE(processes.started[0], (std::vector<std::string>{"SETUP.SH", "/Q"}));
 
         window->HoverItem(0);
-        clickOn(window->eImage[31]);  // the preview box only ends the hover
-        QCOMPARE(window->hoverIndex, 255);
-        clickOn(window->eLabel[31]);
-        clickOn(window->eLabel[32]);
+        clickOn(window->eImage[frmMain::kPreview]);  // the preview box only ends the hover
+        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
+        clickOn(window->eLabel[frmMain::kAboutLabel]);
+        clickOn(window->eLabel[frmMain::kStatusLine]);
         QCOMPARE(processes.started.size(), size_t(1));
 
         clickOn(window->eInfoLabel[3]);  // MENU Tools through the info label
