@@ -13,6 +13,7 @@
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
 #include "menu/ItemLayout.h"
+#include "menu/MenuPage.h"
 #include "menu/MenuTexts.h"
 #include "menu/PackageExtractor.h"
 #include "menu/ScriptValues.h"
@@ -249,9 +250,12 @@ bool frmMain::LoadMenu(const std::string& menuName) {
     std::optional<std::string> music;
     if (read.hasKeys()) {
         if (hoverIndex != kNoItem) ClearHover();
-        itemCount = 0;
-        for (const KeyLine& line : read.lines) applyKeyLine(line, music);
-        if (read.status == SectionRead::Status::Complete) layoutItems();
+        const PageKeys keys = readPageKeys(read.lines, tempFolder);
+        applyKeys(keys);
+        music = keys.music;
+        itemCount = static_cast<int>(keys.items.size());
+        std::copy(keys.items.begin(), keys.items.end(), itemCommand.begin());
+        if (read.status == SectionRead::Status::Complete) applyLayout(layoutPage(itemAlignMode, keys.items, tempFolder));
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
@@ -265,100 +269,73 @@ void frmMain::setTextColor(QLabel* label, int32_t color) {
     label->setPalette(palette);
 }
 
-void frmMain::applyKeyLine(const KeyLine& line, std::optional<std::string>& music) {
-    const std::string& key = line.key;
-    const std::string& value = line.value;
-    if (key == "TITLE") {
-        // Qt puts the program's name in an empty caption; a blank keeps it empty.
-        setWindowTitle(value.empty() ? QStringLiteral(" ") : displayText(value));
-    } else if (key == "TITLEICON") {
+void frmMain::applyKeys(const PageKeys& keys) {
+    // Qt puts the program's name in an empty caption; a blank keeps it empty.
+    if (keys.title) setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));
+    if (keys.titleIconFile) {
         setWindowIcon(programIcon());
-        if (auto picture = loadPicture(applyFileRule(value, tempFolder))) setWindowIcon(QIcon(*picture));
-    } else if (key == "BACKPICTURE") {
-        backPicture_ = loadPicture(applyFileRule(value, tempFolder)).value_or(QPixmap());
+        if (auto picture = loadPicture(*keys.titleIconFile)) setWindowIcon(QIcon(*picture));
+    }
+    if (keys.backPictureFile) {
+        backPicture_ = loadPicture(*keys.backPictureFile).value_or(QPixmap());
         update();
-    } else if (key == "BACKCOLOR") {
-        if (const int32_t c = ColorFromName(value); c != kNoColor) {
-            backColor_ = toQColor(c);
-            bandColor_.reset();  // a new background colour clears what was drawn
-            update();
+    }
+    if (keys.backColor) {
+        backColor_ = toQColor(*keys.backColor);
+        bandColor_.reset();  // a new background colour clears what was drawn
+        update();
+    }
+    if (keys.aboutText) setCaption(eLabel[kAboutLabel], displayText(*keys.aboutText));
+    if (keys.aboutColor) setTextColor(eLabel[kAboutLabel], *keys.aboutColor);
+    if (keys.infoBackColor) {
+        infoBackColor = *keys.infoBackColor;
+        QPalette palette = eLabel[kStatusLine]->palette();
+        palette.setColor(QPalette::Window, toQColor(infoBackColor));
+        eLabel[kStatusLine]->setPalette(palette);
+    }
+    if (keys.infoForeColor) setTextColor(eLabel[kStatusLine], *keys.infoForeColor);
+    if (keys.itemColor)
+        for (int n = 0; n < kItemSlots; ++n) {
+            setTextColor(eLabel[n], *keys.itemColor);
+            setTextColor(eInfoLabel[n], *keys.itemColor);
         }
-    } else if (key == "ABOUTTEXT") {
-        setCaption(eLabel[kAboutLabel], displayText(aboutText(value)));
-    } else if (key == "ABOUTCOLOR") {
-        if (const int32_t c = ColorFromName(value); c != kNoColor) setTextColor(eLabel[kAboutLabel], c);
-    } else if (key == "INFOBACKCOLOR") {
-        if (const int32_t c = ColorFromName(value); c != kNoColor) {
-            infoBackColor = c;
-            QPalette palette = eLabel[kStatusLine]->palette();
-            palette.setColor(QPalette::Window, toQColor(c));
-            eLabel[kStatusLine]->setPalette(palette);
-        }
-    } else if (key == "INFOFORECOLOR") {
-        if (const int32_t c = ColorFromName(value); c != kNoColor) setTextColor(eLabel[kStatusLine], c);
-    } else if (key == "ITEMCOLOR") {
-        if (const int32_t c = ColorFromName(value); c != kNoColor)
-            for (int n = 0; n < kItemSlots; ++n) {
-                setTextColor(eLabel[n], c);
-                setTextColor(eInfoLabel[n], c);
-            }
-    } else if (key == "ITEMALIGNMODE") {
-        if (const auto mode = parseAlignMode(value)) itemAlignMode = *mode;
-    } else if (key == "NOPREVIEW") {
-        const auto picture = loadPicture(applyFileRule(value, tempFolder));
+    if (keys.alignMode) itemAlignMode = *keys.alignMode;
+    if (keys.noPreviewFile) {
+        const auto picture = loadPicture(*keys.noPreviewFile);
         eImage[kNoPreviewStore]->setPixmap(picture.value_or(QPixmap()));
         eImage[kPreview]->setPixmap(picture.value_or(QPixmap()));
         noPreviewSet = picture.has_value();
-    } else if (key == "CROSSFADE") {
-        if (const auto on = parseCrossFade(value); on && services_.music) services_.music->SetCrossFade(*on);
-    } else if (key == "MUSIC") {
-        music = applyFileRule(value, tempFolder);
-    } else if (isItemKey(key)) {
-        if (itemCount < kItemSlots) itemCommand[itemCount++] = storedItemLine(value);
     }
+    if (keys.crossFade && services_.music) services_.music->SetCrossFade(*keys.crossFade);
 }
 
-void frmMain::layoutItems() {
-    itemCount = std::min(itemCount, itemLimit(itemAlignMode));
-    const bool showSide = itemCount <= 12;
-    eLabel[kAboutLabel]->setVisible(showSide);
-    eImage[kPreview]->setVisible(showSide);
-
-    const int n = itemCount;
-    for (int i = 0; i < n; ++i) {
-        const Point icon = iconPosition(itemAlignMode, i, n);
-        const std::string caption = itemCommand[i].substr(0, itemCommand[i].find('|'));
-        if (caption.empty() || caption == "-") {
+void frmMain::applyLayout(const PageLayout& page) {
+    itemCount = page.itemCount;
+    eLabel[kAboutLabel]->setVisible(page.showSide);
+    eImage[kPreview]->setVisible(page.showSide);
+    for (int i = 0; i < kItemSlots; ++i) {
+        const ItemView* item = i < page.itemCount ? &page.items[static_cast<size_t>(i)] : nullptr;
+        if (!item || !item->shown) {
             eImage[i]->hide();
             eLabel[i]->hide();
             continue;
         }
-        const ItemFields fields = splitItemFields(itemCommand[i]);
-        setCaption(eLabel[i], displayText(fields[0]));
-        setCaption(eInfoLabel[i], displayText("  " + fields[1]));
-        itemStatusText[i] = fields[2];
-        itemCommand[i] = fields[3];
-        itemPreviewFile[i] = fields[kPreviewField];
+        setCaption(eLabel[i], displayText(item->caption));
+        setCaption(eInfoLabel[i], displayText(item->info));
+        itemStatusText[i] = item->statusText;
+        itemCommand[i] = item->command;
+        itemPreviewFile[i] = item->previewFile;
 
-        const auto picture = loadPicture(applyFileRule(toUpperAscii(fields[kIconField]), tempFolder));
+        const auto picture = loadPicture(item->iconFile);
         eImage[i]->setPixmap(picture.value_or(QPixmap()));
         if (picture && !picture->isNull()) eImage[i]->resize(picture->size());
-
-        eImage[i]->move(icon.x, icon.y);
-        const Point captionAt = captionPosition(icon);
-        eLabel[i]->move(captionAt.x, captionAt.y);
-        const Point infoAt = infoLabelPosition(icon);
-        eInfoLabel[i]->move(infoAt.x, infoAt.y);
+        eImage[i]->move(item->icon.x, item->icon.y);
+        eLabel[i]->move(item->captionAt.x, item->captionAt.y);
+        eInfoLabel[i]->move(item->infoAt.x, item->infoAt.y);
         eImage[i]->setVisible(picture.has_value());
         eLabel[i]->show();
-
-        const bool enabled = !itemCommand[i].empty();
-        eLabel[i]->setEnabled(enabled);
-        eImage[i]->setEnabled(enabled);
-    }
-    for (int i = n; i < kItemSlots; ++i) {
-        eImage[i]->hide();
-        eLabel[i]->hide();
+        eLabel[i]->setEnabled(item->enabled);
+        eImage[i]->setEnabled(item->enabled);
     }
 }
 
@@ -390,15 +367,14 @@ void frmMain::paintEvent(QPaintEvent*) {
 // --- Hover and clicks -------------------------------------------------------
 
 void frmMain::HoverItem(int index) {
-    if (index == hoverIndex || index >= kItemSlots || index < 0) return;
-    if (hoverIndex != kNoItem) eInfoLabel[hoverIndex]->hide();
+    if (index < 0 || index >= kItemSlots) return;
+    const auto change = hoverChange(hoverIndex, index, itemPreviewFile[index], itemStatusText[index]);
+    if (!change) return;
+    if (change->hideInfo >= 0) eInfoLabel[change->hideInfo]->hide();
     eInfoLabel[index]->show();
-    const std::string& preview = itemPreviewFile[index];
-    if (!preview.empty())
-        if (auto picture = loadPicture(applyFileRule(preview, tempFolder))) eImage[kPreview]->setPixmap(*picture);
-    const std::string& status = itemStatusText[index];
-    if (status == "-") setCaption(eLabel[kStatusLine], QString());
-    else if (!status.empty()) setCaption(eLabel[kStatusLine], displayText("\r" + status));
+    if (!change->previewFile.empty())
+        if (auto picture = loadPicture(applyFileRule(change->previewFile, tempFolder))) eImage[kPreview]->setPixmap(*picture);
+    if (change->status) setCaption(eLabel[kStatusLine], displayText(*change->status));
     hoverIndex = index;
 }
 
@@ -412,19 +388,22 @@ void frmMain::ClearHover() {
 void frmMain::RunItem(int index) {
     if (hoverIndex != kNoItem) ClearHover();
     if (index >= kItemSlots || index < 0) return;
-    const SplitCommand command = splitCommand(itemCommand[index]);
-    if (command.verb == "MENU") {
-        LoadMenu(command.argument);
-    } else if (command.verb == "QUIT") {
-        close();
-    } else if (command.verb == "RUN") {
-        if (services_.processes) services_.processes->start(splitCommandLine(command.argument));
-    } else if (command.verb == "INF") {
-        std::error_code ec;
-        const std::string file =
-            shortPathName(absoluteInfName(command.argument, std::filesystem::current_path(ec).string()));
-        if (file.empty() || !services_.processes) return;
-        services_.processes->start(expandInstallCommand(splitCommandLine(infInstallCommand), file));
+    const ItemAction action = itemAction(itemCommand[index]);
+    switch (action.kind) {
+        case ItemAction::Kind::None: break;
+        case ItemAction::Kind::Menu: LoadMenu(action.argument); break;
+        case ItemAction::Kind::Quit: close(); break;
+        case ItemAction::Kind::Run:
+            if (services_.processes) services_.processes->start(splitCommandLine(action.argument));
+            break;
+        case ItemAction::Kind::Inf: {
+            std::error_code ec;
+            const std::string file =
+                shortPathName(absoluteInfName(action.argument, std::filesystem::current_path(ec).string()));
+            if (!file.empty() && services_.processes)
+                services_.processes->start(expandInstallCommand(splitCommandLine(infInstallCommand), file));
+            break;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/StartupNames.h"
 #include "package/PackageLocator.h"
@@ -46,7 +47,7 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kItemSlots = 31;
-    static constexpr int kNoItem = 255;
+    static constexpr int kNoItem = kNoItemIndex;
     static constexpr int kAboutLabel = 31, kStatusLine = 32;
     static constexpr int kPreview = 31, kNoPreviewStore = 32;
 
@@ -104,8 +105,8 @@ private:
     bool stopping() const;
     bool isItemControl(QObject* object) const;
 
-    void applyKeyLine(const KeyLine& line, std::optional<std::string>& music);
-    void layoutItems();
+    void applyKeys(const PageKeys& keys);
+    void applyLayout(const PageLayout& page);
     void finishPage();
     void setTextColor(QLabel* label, int32_t color);
 

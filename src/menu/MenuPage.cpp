@@ -1,0 +1,95 @@
+#include "menu/MenuPage.h"
+
+#include <algorithm>
+
+#include "menu/ColorNames.h"
+#include "menu/ItemCommand.h"
+#include "menu/MenuScript.h"
+#include "menu/ScriptValues.h"
+#include "platform/AsciiText.h"
+
+namespace qv::menu {
+namespace {
+
+constexpr int kItemSlots = 31;
+constexpr int kMostItemsWithSide = 12;
+
+void setColor(std::optional<int32_t>& target, const std::string& value) {
+    if (const int32_t c = ColorFromName(value); c != kNoColor) target = c;
+}
+
+}  // namespace
+
+PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFolder) {
+    PageKeys keys;
+    for (const KeyLine& line : lines) {
+        const std::string& key = line.key;
+        const std::string& value = line.value;
+        if (key == "TITLE") keys.title = value;
+        else if (key == "TITLEICON") keys.titleIconFile = applyFileRule(value, tempFolder);
+        else if (key == "BACKPICTURE") keys.backPictureFile = applyFileRule(value, tempFolder);
+        else if (key == "BACKCOLOR") setColor(keys.backColor, value);
+        else if (key == "ABOUTTEXT") keys.aboutText = aboutText(value);
+        else if (key == "ABOUTCOLOR") setColor(keys.aboutColor, value);
+        else if (key == "INFOBACKCOLOR") setColor(keys.infoBackColor, value);
+        else if (key == "INFOFORECOLOR") setColor(keys.infoForeColor, value);
+        else if (key == "ITEMCOLOR") setColor(keys.itemColor, value);
+        else if (key == "ITEMALIGNMODE") {
+            if (const auto mode = parseAlignMode(value)) keys.alignMode = *mode;
+        } else if (key == "NOPREVIEW") keys.noPreviewFile = applyFileRule(value, tempFolder);
+        else if (key == "CROSSFADE") {
+            if (const auto on = parseCrossFade(value)) keys.crossFade = *on;
+        } else if (key == "MUSIC") keys.music = applyFileRule(value, tempFolder);
+        else if (isItemKey(key) && keys.items.size() < kItemSlots) keys.items.push_back(storedItemLine(value));
+    }
+    return keys;
+}
+
+PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder) {
+    PageLayout page;
+    page.itemCount = std::min(static_cast<int>(storedItems.size()), itemLimit(mode));
+    page.showSide = page.itemCount <= kMostItemsWithSide;
+    for (int i = 0; i < page.itemCount; ++i) {
+        ItemView view;
+        const std::string& stored = storedItems[static_cast<size_t>(i)];
+        const std::string caption = stored.substr(0, stored.find('|'));
+        view.icon = iconPosition(mode, i, page.itemCount);
+        if (!caption.empty() && caption != "-") {
+            const ItemFields fields = splitItemFields(stored);
+            view.shown = true;
+            view.caption = fields[0];
+            view.info = "  " + fields[1];
+            view.statusText = fields[2];
+            view.command = fields[3];
+            view.previewFile = fields[kPreviewField];
+            view.iconFile = applyFileRule(toUpperAscii(fields[kIconField]), tempFolder);
+            view.captionAt = captionPosition(view.icon);
+            view.infoAt = infoLabelPosition(view.icon);
+            view.enabled = !view.command.empty();
+        }
+        page.items.push_back(std::move(view));
+    }
+    return page;
+}
+
+std::optional<HoverChange> hoverChange(int current, int index, const std::string& previewFile,
+                                       const std::string& statusText) {
+    if (index == current || index < 0 || index >= kItemSlots) return std::nullopt;
+    HoverChange change;
+    if (current != kNoItemIndex) change.hideInfo = current;
+    change.previewFile = previewFile;
+    if (statusText == "-") change.status = "";
+    else if (!statusText.empty()) change.status = "\r" + statusText;
+    return change;
+}
+
+ItemAction itemAction(std::string_view command) {
+    const SplitCommand split = splitCommand(command);
+    if (split.verb == "MENU") return {ItemAction::Kind::Menu, split.argument};
+    if (split.verb == "QUIT") return {ItemAction::Kind::Quit, {}};
+    if (split.verb == "RUN") return {ItemAction::Kind::Run, split.argument};
+    if (split.verb == "INF") return {ItemAction::Kind::Inf, split.argument};
+    return {};
+}
+
+}  // namespace qv::menu
