@@ -25,6 +25,8 @@ using qv::test::compressedPackage;
 namespace {
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+QByteArray qbytes(const Bytes& bytes) { return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())); }
+using Files = QMap<QString, QByteArray>;
 
 Bytes png(QColor color, int w = 32, int h = 32) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -134,81 +136,86 @@ private slots:
         dir.reset();
     }
 
+    // Each row is a folder beside the menu program (the program included),
+    // pipes where files are expected, the temporary path and free space, and
+    // what start-up must end with.
     void startupPaths_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("pipes");
+        QTest::addColumn<QString>("temp");       // empty: the test's own temporary folder
+        QTest::addColumn<qint64>("freeSpace");   // -1: what the file system says
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("packaged");
-        QTest::newRow("appended") << "appended" << "" << true;
-        QTest::newRow("companion") << "companion" << "" << true;
-        QTest::newRow("stored companion") << "stored" << "" << true;
-        QTest::newRow("large companion, with progress window") << "large" << "" << true;
-        QTest::newRow("plain script") << "plain" << "" << false;
-        QTest::newRow("nothing") << "none" << "No package found" << false;
-        QTest::newRow("companion without trailer") << "notrailer" << "Package is damaged" << false;
-        QTest::newRow("tiny companion") << "tiny" << "Package is damaged" << false;
-        QTest::newRow("appended offset wrong") << "badoffset" << "Package is damaged" << false;
-        QTest::newRow("entry climbs out") << "unsafe" << "Error extracting package" << false;
-        QTest::newRow("shorter than its TOC") << "short" << "Error extracting package" << false;
-        QTest::newRow("no entries") << "empty" << "Error loading menu" << false;
-        QTest::newRow("no main section") << "nomain" << "Error loading menu" << false;
-        QTest::newRow("temp path too short") << "shorttemp" << "Error detecting temp file path" << false;
-        QTest::newRow("empty file entry") << "emptyicon" << "" << true;
-        QTest::newRow("empty script entry") << "emptyscript" << "Error loading menu" << false;
-        QTest::newRow("pipe as companion, plain script beside") << "fifocompanion" << "" << false;
-        QTest::newRow("pipe as plain script") << "fifoscript" << "No package found" << false;
-        QTest::newRow("contents larger than the free space") << "noroom" << "Error extracting package" << false;
-    }
-    void startupPaths() {
-        QFETCH(QString, kind);
-        QFETCH(QString, box);
-        QFETCH(bool, packaged);
         const Bytes script = bytesOf("[Quvaro]\r\nITEM=One|||QUIT|ICON.PNG|\r\n");
         const Bytes program = qv::test::noiseBytes(5000, 7);
         const std::vector<qv::test::NamedContent> entries{{"MENU.DEF", script}, {"ICON.PNG", png(Qt::red)}};
-        std::string programName = "quvaro";
-        if (kind == "appended" || kind == "unsafe" || kind == "badoffset") {
-            programName = "DEMO.EXE";
-            Bytes file = kind == "unsafe" ? qv::test::asAppended(program, qv::test::storedBody({{"../OUT.DEF", script}}))
-                                          : compressedPackage(entries, program);
-            if (kind == "badoffset") file.back() ^= 1;
-            dir->write("cd/DEMO.EXE", file);
-        } else {
-            dir->write("cd/quvaro", program);
-        }
-        if (kind == "companion") dir->write("cd/QUVARO.QVZ", compressedPackage(entries));
-        if (kind == "large") {
-            auto large = entries;
-            large.emplace_back("BIG.BIN", qv::test::noiseBytes(1100000));
-            dir->write("cd/QUVARO.QVZ", compressedPackage(large));
-        }
-        if (kind == "stored") dir->write("cd/Quvaro.qvz", qv::test::asCompanion(qv::test::storedBody(entries)));
-        if (kind == "plain" || kind == "notrailer" || kind == "tiny") dir->write("cd/QUVARO.DEF", script);
-        if (kind == "notrailer") dir->write("cd/quvaro.qvz", bytesOf("qvZ not a package"));
-        if (kind == "tiny") dir->write("cd/quvaro.qvz", bytesOf("qv"));
-        if (kind == "empty") dir->write("cd/quvaro.qvz", qv::test::asCompanion(qv::test::storedBody({})));
-        if (kind == "nomain") dir->write("cd/quvaro.def", bytesOf("[Default]\r\nTITLE=x\r\n"));
-        if (kind == "short") {
-            Bytes file = compressedPackage(entries);
-            file.erase(file.begin() + 30, file.begin() + 40);
-            dir->write("cd/quvaro.qvz", file);
-        }
-        if (kind == "emptyicon") {
-            auto withEmpty = entries;
-            withEmpty.emplace_back("EMPTY.TXT", Bytes{});
-            dir->write("cd/QUVARO.QVZ", compressedPackage(withEmpty));
-        }
-        if (kind == "emptyscript") dir->write("cd/QUVARO.QVZ", compressedPackage({{"MENU.DEF", {}}}));
-        if (kind == "fifocompanion" || kind == "fifoscript") QCOMPARE(mkfifo((dir->path() / "cd/quvaro.qvz").c_str(), 0600), 0);
-        if (kind == "fifocompanion") dir->write("cd/quvaro.def", script);
-        if (kind == "fifoscript") QCOMPARE(mkfifo((dir->path() / "cd/QUVARO.DEF").c_str(), 0600), 0);
-        if (kind == "noroom") {
-            dir->write("cd/quvaro.qvz", compressedPackage(entries));
-            freeSpace = 100;
-        }
-        if (kind == "shorttemp") {
-            dir->write("cd/quvaro.qvz", compressedPackage(entries));
-            tempPath = "/t/";
-        }
+        auto with = [&](std::vector<qv::test::NamedContent> more) {
+            auto all = entries;
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        };
+        Bytes badOffset = compressedPackage(entries, program);
+        badOffset.back() ^= 1;
+        Bytes shortPackage = compressedPackage(entries);
+        shortPackage.erase(shortPackage.begin() + 30, shortPackage.begin() + 40);
+        const QStringList none;
+        const auto row = [&](const char* name, QString programName, Files files, QStringList pipes, QString temp,
+                             qint64 free, QString box, bool packaged) {
+            if (programName == "quvaro") files.insert("quvaro", qbytes(program));
+            QTest::newRow(name) << programName << files << pipes << temp << free << box << packaged;
+        };
+        row("appended", "DEMO.EXE", {{"DEMO.EXE", qbytes(compressedPackage(entries, program))}}, none, "", -1, "", true);
+        row("companion", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage(entries))}}, none, "", -1, "", true);
+        row("stored companion", "quvaro", {{"Quvaro.qvz", qbytes(qv::test::asCompanion(qv::test::storedBody(entries)))}},
+            none, "", -1, "", true);
+        row("large companion, with progress window", "quvaro",
+            {{"QUVARO.QVZ", qbytes(compressedPackage(with({{"BIG.BIN", qv::test::noiseBytes(1100000)}})))}}, none, "",
+            -1, "", true);
+        row("plain script", "quvaro", {{"QUVARO.DEF", qbytes(script)}}, none, "", -1, "", false);
+        row("nothing", "quvaro", {}, none, "", -1, "No package found", false);
+        row("companion without trailer", "quvaro",
+            {{"QUVARO.DEF", qbytes(script)}, {"quvaro.qvz", QByteArray("qvZ not a package")}}, none, "", -1,
+            "Package is damaged", false);
+        row("tiny companion", "quvaro", {{"QUVARO.DEF", qbytes(script)}, {"quvaro.qvz", QByteArray("qv")}}, none, "",
+            -1, "Package is damaged", false);
+        row("appended offset wrong", "DEMO.EXE", {{"DEMO.EXE", qbytes(badOffset)}}, none, "", -1, "Package is damaged",
+            false);
+        row("entry climbs out", "DEMO.EXE",
+            {{"DEMO.EXE", qbytes(qv::test::asAppended(program, qv::test::storedBody({{"../OUT.DEF", script}})))}}, none,
+            "", -1, "Error extracting package", false);
+        row("shorter than its TOC", "quvaro", {{"quvaro.qvz", qbytes(shortPackage)}}, none, "", -1,
+            "Error extracting package", false);
+        row("no entries", "quvaro", {{"quvaro.qvz", qbytes(qv::test::asCompanion(qv::test::storedBody({})))}}, none, "",
+            -1, "Error loading menu", false);
+        row("no main section", "quvaro", {{"quvaro.def", QByteArray("[Default]\r\nTITLE=x\r\n")}}, none, "", -1,
+            "Error loading menu", false);
+        row("temp path too short", "quvaro", {{"quvaro.qvz", qbytes(compressedPackage(entries))}}, none, "/t/", -1,
+            "Error detecting temp file path", false);
+        row("empty file entry", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage(with({{"EMPTY.TXT", {}}})))}}, none,
+            "", -1, "", true);
+        row("empty script entry", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage({{"MENU.DEF", {}}}))}}, none, "",
+            -1, "Error loading menu", false);
+        row("pipe as companion, plain script beside", "quvaro", {{"quvaro.def", qbytes(script)}}, {"quvaro.qvz"}, "",
+            -1, "", false);
+        row("pipe as plain script", "quvaro", {}, {"quvaro.qvz", "QUVARO.DEF"}, "", -1, "No package found", false);
+        row("contents larger than the free space", "quvaro", {{"quvaro.qvz", qbytes(compressedPackage(entries))}},
+            none, "", 100, "Error extracting package", false);
+    }
+    void startupPaths() {
+        QFETCH(QString, program);
+        QFETCH(Files, files);
+        QFETCH(QStringList, pipes);
+        QFETCH(QString, temp);
+        QFETCH(qint64, freeSpace);
+        QFETCH(QString, box);
+        QFETCH(bool, packaged);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            dir->write("cd/" + it.key().toStdString(), Bytes(it.value().begin(), it.value().end()));
+        for (const QString& pipe : pipes) QCOMPARE(mkfifo((dir->path() / "cd" / pipe.toStdString()).c_str(), 0600), 0);
+        if (!temp.isEmpty()) tempPath = temp.toStdString();
+        if (freeSpace >= 0) this->freeSpace = static_cast<uint64_t>(freeSpace);
+        const std::string programName = program.toStdString();
 
         auto window = makeWindow(programName);
         const bool loaded = window->Load();
@@ -230,7 +237,7 @@ private slots:
             QCOMPARE(QString::fromStdString(messages.boxes[0].first), QString("Quvaro: Error..."));
             QCOMPARE(QString::fromStdString(messages.boxes[0].second), box);
         }
-        if (tempPath != "/t/") QVERIFY(tempFolders().empty());  // the clean-up ran
+        if (temp.isEmpty()) QVERIFY(tempFolders().empty());  // the clean-up ran
         QVERIFY(!fs::exists(dir->path() / "OUT.DEF"));
     }
 
@@ -299,7 +306,7 @@ private slots:
         QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()) && !window->eImage[2]->isVisibleTo(window.get()));
         // A missing icon leaves the caption where it would be.
         QVERIFY(!window->eImage[3]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[3]->pos(), QPoint(300 + 36, 325 + 5));
+        QCOMPARE(window->eLabel[3]->pos(), QPoint(336, 330));
         QVERIFY(!window->eLabel[5]->isVisibleTo(window.get()));
         // Item colour on captions and info labels alike.
         QCOMPARE(window->eLabel[4]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
@@ -332,18 +339,18 @@ private slots:
         QVERIFY(window->LoadMenu("wide"));
         QCOMPARE(window->itemCount, 13);
         QVERIFY(window->eLabel[12]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[12]->pos(), QPoint(15 + 36, 10 + 4 * 35 + 5));
+        QCOMPARE(window->eLabel[12]->pos(), QPoint(51, 155));
         QVERIFY(!window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && !window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
 
         QVERIFY(window->LoadMenu("Few"));  // keeps mode 8
-        QCOMPARE(window->eLabel[1]->pos(), QPoint(205 + 36, 15));
+        QCOMPARE(window->eLabel[1]->pos(), QPoint(241, 15));
         QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()));
         QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
         const int aboutHeight = window->eLabel[frmMain::kAboutLabel]->height();
         QCOMPARE(window->eLabel[frmMain::kAboutLabel]->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
 
         QVERIFY(window->LoadMenu("Single"));
-        QCOMPARE(window->eLabel[0]->pos(), QPoint(18 + 36, 40 + 5));
+        QCOMPARE(window->eLabel[0]->pos(), QPoint(54, 45));
 
         QVERIFY(!window->LoadMenu("Missing"));
         QVERIFY(!window->LoadMenu("  "));
