@@ -33,6 +33,10 @@ public:
     ReadStatus open(std::FILE* file, const PackageLocation& location);
 
     Layout layout() const { return layout_; }
+    size_t entryCount() const { return toc_.size(); }
+    // Bytes entry index takes in the body after its name: its compressed
+    // size, or its size in the stored layout.
+    uint64_t storedSize(size_t index) const { return index < toc_.size() ? toc_[index].storedSize : 0; }
     // The names of all entries, read ahead without moving past any entry.
     ReadStatus readNames(std::vector<std::string>& names);
     // Next entry in TOC order; End after the last one.

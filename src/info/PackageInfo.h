@@ -1,0 +1,19 @@
+#pragma once
+// qvzinfo's commands: list what a package holds, test every entry, extract
+// entries into a folder. Reads packages with the menu program's reader and
+// its name rule; writes nothing outside the folder and never through a link.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qv::info {
+
+// Exit statuses.
+inline constexpr int kSound = 0;
+inline constexpr int kDamaged = 1;
+inline constexpr int kUsage = 2;  // also: the package cannot be read, or an extraction was refused
+
+// Runs "qvzinfo" with its arguments (without the program name).
+int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qv::info
