@@ -9,7 +9,7 @@ SUDO=()
 if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config python3 libdeflate-dev
+  cmake ninja-build g++ pkg-config python3 libdeflate-dev dpkg-dev man-db
   qt6-base-dev libgl-dev zlib1g-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev
   libgtest-dev fonts-liberation

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Installing like any Debian program: cmake --install into a temporary
+prefix puts the three programs, the manual pages, the README, the demo and
+the desktop entry in place; the installed qvzpack makes a self-running menu
+with the installed menu program, which the installed qvzinfo finds sound; man
+reads every page; cpack makes a .deb that holds the same files."""
+import os
+import subprocess
+import sys
+import tempfile
+
+from e2e_support import check, finish
+
+BUILD = os.path.abspath(sys.argv[1])
+EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "share/man/man1/quvaro.1.gz", "share/man/man1/qvzpack.1.gz",
+            "share/man/man1/qvzinfo.1.gz", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
+            "share/applications/qvzpack.desktop"]
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="qv-install-") as work:
+        prefix = os.path.join(work, "prefix")
+        done = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], capture_output=True, text=True)
+        check("cmake --install into a temporary prefix", done.returncode == 0, done.stderr.strip()[-200:])
+        missing = [f for f in EXPECTED if not os.path.exists(os.path.join(prefix, f))]
+        check("every file is installed", not missing, str(missing))
+
+        disc = os.path.join(work, "disc")
+        os.mkdir(disc)
+        with open(os.path.join(disc, "menu.def"), "w") as f:
+            f.write("[Quvaro]\nITEM=Quit|||QUIT||\n")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        packed = subprocess.run([os.path.join(prefix, "bin", "qvzpack"), "menu.def", "/S"], cwd=disc, env=env,
+                                capture_output=True, text=True)
+        check("the installed qvzpack /S uses the installed menu program", packed.returncode == 0 and
+              os.path.exists(os.path.join(disc, "MENU.EXE")), packed.stdout.strip().splitlines()[-1:])
+        with open(os.path.join(prefix, "bin", "quvaro"), "rb") as a, open(os.path.join(disc, "MENU.EXE"), "rb") as b:
+            program = a.read()
+            check("the self-running menu begins with the installed menu program", b.read().startswith(program))
+        tested = subprocess.run([os.path.join(prefix, "bin", "qvzinfo"), "test", "MENU.EXE"], cwd=disc,
+                                capture_output=True, text=True)
+        check("the installed qvzinfo finds it sound", tested.returncode == 0 and tested.stdout == "OK\n",
+              tested.stdout + tested.stderr)
+
+        for page in ("quvaro", "qvzpack", "qvzinfo"):
+            shown = subprocess.run(["man", "-l", "-P", "cat", os.path.join(prefix, "share/man/man1", page + ".1.gz")],
+                                   capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
+            check("man -l reads %s(1)" % page, shown.returncode == 0 and "NAME" in shown.stdout, shown.stderr[-200:])
+
+        debs = os.path.join(work, "debs")
+        made = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", debs],
+                              capture_output=True, text=True, cwd=work)
+        packages = [f for f in os.listdir(debs) if f.endswith(".deb")] if os.path.isdir(debs) else []
+        check("cpack makes a .deb", made.returncode == 0 and len(packages) == 1, made.stdout[-300:] + made.stderr[-300:])
+        if packages:
+            deb = os.path.join(debs, packages[0])
+            listed = subprocess.run(["dpkg-deb", "--contents", deb], capture_output=True, text=True).stdout
+            absent = [f for f in EXPECTED if "./usr/" + f not in listed]
+            check("the .deb holds every file under /usr", not absent, str(absent))
+            fields = subprocess.run(["dpkg-deb", "--field", deb, "Depends"], capture_output=True, text=True).stdout
+            check("its dependencies name the runtime libraries", "libqt6widgets6" in fields and "libsdl2" in fields,
+                  fields.strip()[:200])
+
+
+if __name__ == "__main__":
+    main()
+    finish()
