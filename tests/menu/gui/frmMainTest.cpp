@@ -514,24 +514,27 @@ private slots:
         QFETCH(QString, itemColor);
         QFETCH(QColor, rgb);
         writePageFiles();
-        dir->write("cd/quvaro.def", "[Quvaro]\nBACKCOLOR=navy\nITEMCOLOR=" + itemColor.toStdString() +
+        dir->write("cd/quvaro.def", "[Quvaro]\nBACKCOLOR=dblue\nITEMCOLOR=" + itemColor.toStdString() +
                                         "\nITEMALIGNMODE=1\nITEM=Enabled|||QUIT|icon.png|\nITEM=Greyed||||icon.png|\n");
         auto window = makeWindow();
         fs::current_path(dir->path() / "cd");
         QVERIFY(window->Load());
         const QImage shot = window->grab().toImage();
-        const auto coloursIn = [&](QWidget* control) {
-            QSet<QRgb> colours;
+        // The colour most of a caption's text pixels have (the background aside).
+        const QRgb navy = QColor(0, 0, 128).rgb();
+        const auto textColour = [&](QWidget* control) {
+            QMap<QRgb, int> counts;
             const QRect r = control->geometry();
             for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) colours.insert(shot.pixel(x, y) | 0xFF000000u);
-            return colours;
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (const QRgb c = shot.pixel(x, y) | 0xFF000000u; c != navy) ++counts[c];
+            QRgb most = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(most)) most = it.key();
+            return QColor(most);
         };
-        const QRgb grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).rgb();
-        QVERIFY(coloursIn(window->eLabel[0]).contains(rgb.rgb()));
-        const QSet<QRgb> greyed = coloursIn(window->eLabel[1]);
-        QVERIFY(greyed.contains(grey));
-        QVERIFY(!greyed.contains(rgb.rgb()));
+        QCOMPARE(textColour(window->eLabel[0]), rgb);
+        QCOMPARE(textColour(window->eLabel[1]), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
         const QRect icon = window->eImage[1]->geometry();
         QCOMPARE(shot.pixelColor(icon.center()), QColor(Qt::green));
         QCOMPARE(shot.pixelColor(window->eImage[0]->geometry().center()), QColor(Qt::green));
