@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test: the suite, the suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for
+# 20 seconds. CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 ctest --test-dir build --output-on-failure --timeout 600
+tools/run-sanitized.sh
+tools/run-fuzz.sh 20

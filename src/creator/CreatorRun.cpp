@@ -24,10 +24,6 @@ namespace {
 
 constexpr uint64_t kCopyPiece = 1 << 20;
 
-FileHandle openNamed(std::string_view scriptName, uint64_t& size) {
-    const auto resolved = resolveExisting(scriptName);
-    return resolved ? openRegularFile(*resolved, size) : nullptr;
-}
 
 enum class Copy { Ok, ReadFailed, WriteFailed };
 
@@ -143,7 +139,8 @@ RunResult CreatorRun::stop(RunResult result, const Stop& how) {
 RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     creatingError_ = std::string(kErrorCreatingPrefix) + line.packageFile;
     uint64_t scriptSize = 0;
-    FileHandle script = openNamed(line.scriptFile, scriptSize);
+    const auto scriptPath = resolveExisting(line.scriptFile);
+    FileHandle script = scriptPath ? openRegularFile(*scriptPath, scriptSize) : nullptr;
     if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
     // The script is entry 0 and cannot be left out like another file.
     if (!ScriptScanner::storableName(toUpperAscii(fileNamePart(line.scriptFile))))
@@ -160,7 +157,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
 
     sink_.setLabel(kLabelScanning);
     ScriptScanner scanner(sink_);
-    const ScanResult scan = scanner.scan(script.get(), line.scriptFile);
+    const ScanResult scan = scanner.scan(script.get(), {line.scriptFile, {}, *scriptPath, scriptSize});
     if (scan.status == ScanResult::Status::Aborted) return stop(result, Stop{true, {}});
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
     if (scan.anyMissing || scan.anyRefused) result.quietClose = false;

@@ -77,15 +77,10 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     return true;
 }
 
-ScanResult ScriptScanner::scan(std::FILE* script, const std::string& scriptFile) {
+ScanResult ScriptScanner::scan(std::FILE* script, FileEntry scriptEntry) {
     ScanResult result;
-    uint64_t scriptSize = 0;
-    const auto scriptPath = resolver_.resolveExisting(scriptFile);
-    if (scriptPath) {
-        std::error_code ec;
-        scriptSize = std::filesystem::file_size(*scriptPath, ec);
-    }
-    result.files.push_back({scriptFile, toUpperAscii(fileNamePart(scriptFile)), scriptPath.value_or(scriptFile), scriptSize});
+    scriptEntry.storedName = toUpperAscii(fileNamePart(scriptEntry.sourcePath));
+    result.files.push_back(std::move(scriptEntry));
     storedNames_.insert(result.files.front().storedName);
     LineReader reader(script);
     std::string line;

@@ -29,7 +29,9 @@ class ScriptScanner {
 public:
     explicit ScriptScanner(CreatorSink& sink) : sink_(sink) {}
 
-    ScanResult scan(std::FILE* script, const std::string& scriptFile);
+    // script: the open script; scriptEntry: its path as named, the file it
+    // is and its size (the stored name is filled in here).
+    ScanResult scan(std::FILE* script, FileEntry scriptEntry);
 
     // The file names that one prepared, upper-case line contributes, in order.
     static std::vector<std::string> namesInLine(const std::string& line);

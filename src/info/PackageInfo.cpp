@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <memory>
+#include <optional>
 
 #include "package/EntryName.h"
 #include "package/PackageLocator.h"
@@ -32,6 +33,7 @@ struct Opened {
     FileHandle file;
     package::PackageLocation location;
     package::PackageReader reader;
+    std::vector<std::string> names;  // read ahead, in TOC order
 };
 
 // Opens and locates a package; reports on err and gives nothing when it
@@ -58,6 +60,11 @@ std::unique_ptr<Opened> openPackage(const std::string& path, std::ostream& err, 
         status = kDamaged;
         return nullptr;
     }
+    if (opened.reader.readNames(opened.names) != package::ReadStatus::Ok) {
+        err << "qvzinfo: " << path << ": read error\n";
+        status = kUsage;
+        return nullptr;
+    }
     return result;
 }
 
@@ -65,16 +72,25 @@ std::string describe(size_t index, const std::string& name) {
     return "entry " + std::to_string(index) + " (" + name + ")";
 }
 
+// The first entry whose name the menu program would refuse, if any.
+std::optional<size_t> firstUnsafeName(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!package::isPlainFileName(names[i])) return i;
+    return std::nullopt;
+}
+
+// One line of the listing: sizes, ratio, label.
+void listRow(std::ostream& out, uint64_t size, uint64_t stored, const std::string& label) {
+    out << std::setw(10) << size << std::setw(10) << stored << std::setw(5) << (size ? stored * 100 / size : 0)
+        << "%  " << label << "\n";
+}
+
 int list(const std::string& path, std::ostream& out, std::ostream& err) {
     int status = kSound;
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
-    package::PackageReader& reader = opened->reader;
-    std::vector<std::string> names;
-    if (reader.readNames(names) != package::ReadStatus::Ok) {
-        err << "qvzinfo: " << path << ": read error\n";
-        return kUsage;
-    }
+    const package::PackageReader& reader = opened->reader;
+    const std::vector<std::string>& names = opened->names;
     if (opened->location.placement == package::Placement::Appended)
         out << "appended at offset " << opened->location.bodyOffset << "\n";
     else
@@ -86,11 +102,9 @@ int list(const std::string& path, std::ostream& out, std::ostream& err) {
         const uint64_t size = reader.entrySize(i), stored = reader.storedSize(i);
         total += size;
         totalStored += stored;
-        out << std::setw(10) << size << std::setw(10) << stored << std::setw(5)
-            << (size ? stored * 100 / size : 0) << "%  " << names[i] << "\n";
+        listRow(out, size, stored, names[i]);
     }
-    out << std::setw(10) << total << std::setw(10) << totalStored << std::setw(5)
-        << (total ? totalStored * 100 / total : 0) << "%  total\n";
+    listRow(out, total, totalStored, "total");
     return kSound;
 }
 
@@ -99,20 +113,15 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
     package::PackageReader& reader = opened->reader;
-    std::vector<std::string> names;
-    if (reader.readNames(names) != package::ReadStatus::Ok) {
-        err << "qvzinfo: " << path << ": read error\n";
-        return kUsage;
-    }
+    const std::vector<std::string>& names = opened->names;
     if (names.empty()) {
         out << "damaged: no entries, so no menu script\n";
         return kDamaged;
     }
-    for (size_t i = 0; i < names.size(); ++i)
-        if (!package::isPlainFileName(names[i])) {
-            out << "damaged: " << describe(i, names[i]) << ": not a plain file name\n";
-            return kDamaged;
-        }
+    if (const auto unsafe = firstUnsafeName(names)) {
+        out << "damaged: " << describe(*unsafe, names[*unsafe]) << ": not a plain file name\n";
+        return kDamaged;
+    }
     package::PackageEntry entry;
     for (size_t i = 0; i < names.size(); ++i) {
         switch (reader.next(entry)) {
@@ -168,17 +177,12 @@ int extract(const std::vector<std::string>& operands, bool force, std::ostream& 
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
     package::PackageReader& reader = opened->reader;
-    std::vector<std::string> names;
-    if (reader.readNames(names) != package::ReadStatus::Ok) {
-        err << "qvzinfo: " << path << ": read error\n";
-        return kUsage;
-    }
+    const std::vector<std::string>& names = opened->names;
     // Every name is checked before anything is written.
-    for (size_t i = 0; i < names.size(); ++i)
-        if (!package::isPlainFileName(names[i])) {
-            err << "qvzinfo: " << describe(i, names[i]) << ": not a plain file name, nothing extracted\n";
-            return kDamaged;
-        }
+    if (const auto unsafe = firstUnsafeName(names)) {
+        err << "qvzinfo: " << describe(*unsafe, names[*unsafe]) << ": not a plain file name, nothing extracted\n";
+        return kDamaged;
+    }
     const auto isWanted = [&](const std::string& name) {
         if (wanted.empty()) return true;
         for (const std::string& w : wanted)

@@ -11,7 +11,6 @@
 namespace qv::menu {
 namespace {
 
-constexpr int kItemSlots = 31;
 constexpr int kMostItemsWithSide = 12;
 
 void setColor(std::optional<int32_t>& target, const std::string& value) {
@@ -40,7 +39,7 @@ PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFo
         else if (key == "CROSSFADE") {
             if (const auto on = parseCrossFade(value)) keys.crossFade = *on;
         } else if (key == "MUSIC") keys.music = applyFileRule(value, tempFolder);
-        else if (isItemKey(key) && keys.items.size() < kItemSlots) keys.items.push_back(storedItemLine(value));
+        else if (isItemKey(key) && keys.items.size() < static_cast<size_t>(kMaxItems)) keys.items.push_back(storedItemLine(value));
     }
     return keys;
 }
@@ -74,7 +73,7 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
 
 std::optional<HoverChange> hoverChange(int current, int index, const std::string& previewFile,
                                        const std::string& statusText) {
-    if (index == current || index < 0 || index >= kItemSlots) return std::nullopt;
+    if (index == current || index < 0 || index >= kMaxItems) return std::nullopt;
     HoverChange change;
     if (current != kNoItemIndex) change.hideInfo = current;
     change.previewFile = previewFile;

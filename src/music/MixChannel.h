@@ -23,7 +23,6 @@ public:
     // Decoder thread: tops the ring up, in pieces of chunkFrames; scratch
     // holds at least that many frames.
     void decode(float* scratch, size_t chunkFrames);
-    bool wantsDecoding() const { return !ended_.load() && ring_.space() > 0; }
 
     // Audio callback: adds up to frames frames into out at the volume.
     void mixInto(float* out, float* scratch, size_t frames);

@@ -1,7 +1,8 @@
 #include "music/QtMusicHost.h"
 
 #include <QCoreApplication>
-#include <ctime>
+
+#include "platform/LocalClock.h"
 
 namespace qv::music {
 namespace {
@@ -16,16 +17,8 @@ QtMusicHost::QtMusicHost() {
 }
 
 MusicHost QtMusicHost::host() {
-    return {secondsSinceMidnight, [] { QCoreApplication::processEvents(); },
+    return {[] { return localNow().secondsSinceMidnight; }, [] { QCoreApplication::processEvents(); },
             [this](bool run) { run ? timer_.start() : timer_.stop(); }, nullptr};
-}
-
-double QtMusicHost::secondsSinceMidnight() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
 }
 
 }  // namespace qv::music

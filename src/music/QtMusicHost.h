@@ -15,9 +15,6 @@ public:
     // The player whose MusicTimerTick the timer calls.
     void tickTo(Module1* player) { player_ = player; }
 
-    // Seconds since local midnight, with the fraction.
-    static double secondsSinceMidnight();
-
 private:
     QTimer timer_;
     Module1* player_ = nullptr;

@@ -71,7 +71,6 @@ void SdlSoundLayer::close() {
     mixing_.clear();
     std::lock_guard lock(tracksMutex_);
     tracks_.clear();
-    channelToHandle_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -145,8 +144,6 @@ void SdlSoundLayer::forget(int handle) {
     stopMixing(channel);
     std::lock_guard lock(tracksMutex_);
     tracks_.erase(handle);
-    for (auto it = channelToHandle_.begin(); it != channelToHandle_.end();)
-        it = it->second == handle ? channelToHandle_.erase(it) : std::next(it);
 }
 
 int SdlSoundLayer::streamOpen(const std::string& file) {
@@ -159,9 +156,7 @@ int SdlSoundLayer::streamPlayPaused(int stream) {
     if (!channel) return 0;
     channel->paused = true;
     startMixing(channel);
-    std::lock_guard lock(tracksMutex_);
-    channelToHandle_[stream] = stream;  // a stream plays on the channel of its own number
-    return stream;
+    return stream;  // a stream plays on the channel of its own number
 }
 
 void SdlSoundLayer::setVolume(int channel, int volume) {

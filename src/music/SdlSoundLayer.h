@@ -66,10 +66,9 @@ private:
     int rate_ = 0;
     std::vector<float> mixScratch_;  // audio callback only
 
-    // Open tracks by handle, and the channel numbers of started streams.
+    // Open tracks by handle (a started stream's channel has its number).
     mutable std::mutex tracksMutex_;
     std::map<int, std::shared_ptr<MixChannel>> tracks_;
-    std::map<int, int> channelToHandle_;
     int nextHandle_ = 1;
 
     // What the callback mixes; changed only with the device locked.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -14,19 +13,15 @@
 #include "music/QtMusicHost.h"
 #include "music/SdlSoundLayer.h"
 #include "platform/ClassesRegistry.h"
+#include "platform/LocalClock.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
 
 namespace {
 
 qv::menu::LocalTime localTimeNow() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int tenths = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 10 +
-                       static_cast<int>(now.tv_nsec / 100000000);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, tenths};
+    const qv::LocalNow now = qv::localNow();
+    return {now.year, now.month, now.day, static_cast<int>(now.secondsSinceMidnight * 10)};  // tenths, rounded down
 }
 
 int signalStatus() { return 128 + qv::stopSignal(); }

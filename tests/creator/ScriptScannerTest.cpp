@@ -50,7 +50,7 @@ protected:
         dir.write("menu.def", script);
         std::FILE* f = std::fopen((dir.path() / "menu.def").c_str(), "rb");
         ScriptScanner scanner(sink);
-        ScanResult result = scanner.scan(f, "MENU.DEF");
+        ScanResult result = scanner.scan(f, {"MENU.DEF", {}, dir.path() / "menu.def", script.size()});
         std::fclose(f);
         return result;
     }

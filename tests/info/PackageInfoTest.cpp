@@ -70,9 +70,10 @@ TEST_F(PackageInfoTest, PackagesMadeByTheCreatorAreListedAndSound) {
         EXPECT_EQ(tested.status, 0) << c.file << tested.out << tested.err;
         EXPECT_EQ(tested.out, "OK\n");
     }
-    EXPECT_EQ(qvzinfo({"list", stored}).out.substr(qvzinfo({"list", stored}).out.find("ICON")), "ICON.PNG\n"
-                                                                                                  "         0         0    0%  EMPTY.TXT\n"
-                                                                                                  "      3008      3008  100%  total\n");
+    const std::string listing = qvzinfo({"list", stored}).out;
+    EXPECT_EQ(listing.substr(listing.find("ICON")), "ICON.PNG\n"
+                                                    "         0         0    0%  EMPTY.TXT\n"
+                                                    "      3008      3008  100%  total\n");
 }
 
 struct Fault {

@@ -414,7 +414,7 @@ void frmMain::mouseMoveEvent(QMouseEvent*) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool move = type == QEvent::MouseMove;
-    bool release = type == QEvent::MouseButtonRelease;
+    const bool release = type == QEvent::MouseButtonRelease;
     // A click is a press and a release on the same control. The second press
     // of a double-click arrives as a double-click event and starts no click,
     // so a double-click runs the item once.

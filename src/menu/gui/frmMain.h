@@ -46,7 +46,7 @@ struct MenuServices {
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kItemSlots = 31;
+    static constexpr int kItemSlots = kMaxItems;
     static constexpr int kNoItem = kNoItemIndex;
     static constexpr int kAboutLabel = 31, kStatusLine = 32;
     static constexpr int kPreview = 31, kNoPreviewStore = 32;
