@@ -15,16 +15,27 @@ constexpr size_t kDecodeChunkFrames = 2048;
 constexpr auto kDecoderNap = std::chrono::milliseconds(20);
 constexpr float kStreamFullVolume = 255.0f;
 constexpr float kSongFullVolume = 256.0f;
+constexpr auto kOpenerPoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
-void SdlSoundLayer::openInBackground() {
+void SdlSoundLayer::openInBackground(std::function<bool()> interrupted) {
     if (device_ != 0 || opener_.joinable()) return;
-    opener_ = std::thread([this] { opened_ = openDevice(); });
+    interrupted_ = std::move(interrupted);
+    opener_ = std::thread([this] {
+        opened_ = openDevice();
+        openerDone_ = true;
+    });
 }
 
 bool SdlSoundLayer::init() {
     if (opener_.joinable()) {
+        // Sound servers can keep the search busy for long: a stop request
+        // does not wait for it.
+        while (!openerDone_) {
+            if (interrupted_ && interrupted_()) return false;
+            std::this_thread::sleep_for(kOpenerPoll);
+        }
         opener_.join();
         if (!opened_) return false;
     } else if (device_ == 0 && !openDevice()) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,8 @@ public:
 
     // Finding and opening the output takes a while (sound servers are
     // tried in turn): this starts it on a thread of its own, so that init
-    // finds it done.
-    void openInBackground();
+    // finds it done. init stops waiting for it once interrupted says so.
+    void openInBackground(std::function<bool()> interrupted);
     bool init() override;
     void close() override;
 
@@ -76,6 +77,8 @@ private:
 
     std::thread opener_;
     bool opened_ = false;
+    std::atomic<bool> openerDone_{false};
+    std::function<bool()> interrupted_;
     std::thread decoder_;
     std::atomic<bool> quit_{false};
     std::mutex wakeMutex_;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "menu/PackageExtractor.h"
@@ -26,12 +28,19 @@ qv::menu::LocalTime localTimeNow() {
 
 int signalStatus() { return 128 + qv::stopSignal(); }
 
+// After a stop signal: the folder goes and the process ends at once, without
+// waiting for anything still starting (the sound output's search above all).
+[[noreturn]] void endAfterSignal(const std::string& tempFolder) {
+    qv::menu::removeTempFolder(tempFolder);
+    std::_Exit(signalStatus());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The sound output is looked for while the window system starts.
     qv::music::SdlSoundLayer sound;
-    sound.openInBackground();
+    sound.openInBackground([] { return qv::stopSignal() != 0; });
     QApplication app(argc, argv);
 
     // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
@@ -78,16 +87,14 @@ int main(int argc, char** argv) {
     }
 
     loaded = window.Load();
-    if (qv::stopSignal() != 0) {
-        qv::menu::removeTempFolder(window.tempFolder);
-        return signalStatus();
-    }
+    if (qv::stopSignal() != 0) endAfterSignal(window.tempFolder);
     if (!loaded) return 1;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     const int status = app.exec();
+    if (qv::stopSignal() != 0) endAfterSignal(window.tempFolder);
     qv::menu::removeTempFolder(window.tempFolder);
-    return qv::stopSignal() != 0 ? signalStatus() : status;
+    return status;
 }
