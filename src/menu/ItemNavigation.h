@@ -31,7 +31,7 @@ public:
     // -1 when no item can take the focus.
     int move(int current, NavKey key) const;
     int first() const { return order_.empty() ? -1 : order_.front().index; }
-    bool empty() const { return order_.empty(); }
+    bool contains(int index) const { return position(index) >= 0; }
 
 private:
     int position(int index) const;  // place in order_, or -1

@@ -1,13 +1,17 @@
 #include "menu/gui/frmMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <cmath>
 #include <cstdio>
 
 #include "menu/ColorNames.h"
@@ -18,8 +22,12 @@
 #include "menu/PackageExtractor.h"
 #include "menu/ScriptValues.h"
 #include "menu/VersionText.h"
+#include "menu/gui/FocusRing.h"
+#include "menu/gui/ItemCaption.h"
+#include "menu/gui/MenuAccessibility.h"
 #include "menu/gui/PictureLabel.h"
 #include "menu/gui/PictureLoader.h"
+#include "menu/gui/StatusAccessible.h"
 #include "menu/gui/frmInit.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -53,8 +61,7 @@ QFont labelFont() {
 
 QColor grayText() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
 
-QLabel* makeLabel(QWidget* parent, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
-    auto* label = new QLabel(parent);
+QLabel* setUpLabel(QLabel* label, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
     label->setGeometry(geometry);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
@@ -90,30 +97,33 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       services_(std::move(services)) {
+    installMenuAccessibility();
     setFixedSize(kClientWidth, kClientHeight);
     setMouseTracking(true);
+    // The window keeps the keyboard focus and moves it over the items itself.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 
     eButton = new QPushButton(this);
+    eButton->setFocusPolicy(Qt::NoFocus);
     eButton->setGeometry(-20, -20, 9, 13);
     connect(eButton, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, eButton, &QPushButton::click);
 
-    eLabel[0] = makeLabel(this, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
-    eImage[0] = makeImage(this, {16, 300, 32, 32});
-    eImage[0]->hide();
-    eInfoLabel[0] = makeLabel(this, {64, 318, 3, 13}, Qt::black, labelFont(), true);
-    eInfoLabel[0]->hide();
-    for (int i = 1; i < kItemSlots; ++i) {
-        eLabel[i] = makeLabel(this, eLabel[0]->geometry(), Qt::black, arialBold(16), true);
-        eInfoLabel[i] = makeLabel(this, eInfoLabel[0]->geometry(), Qt::black, labelFont(), true);
-        eImage[i] = makeImage(this, eImage[0]->geometry());
-        eLabel[i]->hide();
+    for (int i = 0; i < kItemSlots; ++i) {
+        eInfoLabel[i] = setUpLabel(new QLabel(this), {64, 318, 3, 13}, Qt::black, labelFont(), true);
+        captions_[i] = new ItemCaption(i, eInfoLabel[i], this);
+        eLabel[i] = setUpLabel(captions_[i], {48, 300, 6, 18}, Qt::black, arialBold(16), true);
+        eImage[i] = makeImage(this, {16, 300, 32, 32});
         eInfoLabel[i]->hide();
         eImage[i]->hide();
+        if (i > 0) eLabel[i]->hide();
+        connect(captions_[i], &ItemCaption::activated, this, &frmMain::RunItem);
     }
-    eLabel[kAboutLabel] = makeLabel(this, {8, 8, 6, 17}, Qt::white, arialBold(15), true);
-    eLabel[kStatusLine] = makeLabel(this, {328, 368, 265, 28}, Qt::black, labelFont(), false);
+    eLabel[kAboutLabel] = setUpLabel(new QLabel(this), {8, 8, 6, 17}, Qt::white, arialBold(15), true);
+    eLabel[kStatusLine] = setUpLabel(new QLabel(this), {328, 368, 265, 28}, Qt::black, labelFont(), false);
+    eLabel[kStatusLine]->setObjectName(StatusAccessible::kObjectName);
     eLabel[kStatusLine]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     eLabel[kStatusLine]->setWordWrap(true);
     eLabel[kStatusLine]->setAutoFillBackground(true);
@@ -124,6 +134,7 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     for (QLabel* control : eLabel) control->installEventFilter(this);
     for (QLabel* control : eImage) control->installEventFilter(this);
     for (QLabel* control : eInfoLabel) control->installEventFilter(this);
+    focusRing_ = new FocusRing(this);
 }
 
 frmMain::~frmMain() = default;
@@ -145,7 +156,7 @@ bool frmMain::Load() {
     setCaption(eLabel[kAboutLabel], displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
     versionText = buildVersionText(kVersion);
     hoverIndex = kNoItem;
-    setCaption(eLabel[kStatusLine], displayText(versionText));
+    setStatusText(displayText(versionText));
 
     const std::string base = basePath(services_.programFile);
     scriptPath = base;
@@ -231,7 +242,8 @@ bool frmMain::Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (Unload()) event->accept();
+    closed_ = Unload();
+    if (closed_) event->accept();
     else event->ignore();
 }
 
@@ -259,6 +271,12 @@ bool frmMain::LoadMenu(const std::string& menuName) {
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
+    // A new page while the keyboard leads: the focus goes to its first item.
+    if (read.hasKeys() && keyboardFocus_) {
+        const int first = navigation_.first();
+        if (first >= 0) focusItem(first);
+        else endKeyboardFocus();
+    }
     return read.hasKeys();
 }
 
@@ -346,11 +364,20 @@ void frmMain::finishPage() {
     eLabel[kAboutLabel]->move(about.x, about.y);
     const Point preview = previewPosition(itemAlignMode);
     eImage[kPreview]->move(preview.x, preview.y);
+    std::vector<NavItem> shown;
+    for (int i = 0; i < kItemSlots; ++i)
+        if (!eLabel[i]->isHidden())
+            shown.push_back({i, {eImage[i]->x(), eImage[i]->y()}, eLabel[i]->isEnabled()});
+    navigation_ = ItemNavigation(itemAlignMode, shown);
 }
 
-QImage frmMain::renderBackground() const {
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+QImage frmMain::renderBackground(qreal pixelRatio) const {
+    // Enough pixels to cover the window at this ratio (a fraction rounds up).
+    QImage image(static_cast<int>(std::ceil(kClientWidth * pixelRatio)),
+                 static_cast<int>(std::ceil(kClientHeight * pixelRatio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
     QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, pixelRatio != 1.0);
     p.fillRect(image.rect(), backColor_);
     if (!backPicture_.isNull()) p.drawPixmap(0, 0, backPicture_);
     if (bandColor_)
@@ -361,7 +388,7 @@ QImage frmMain::renderBackground() const {
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, renderBackground());
+    p.drawImage(0, 0, renderBackground(devicePixelRatioF()));
 }
 
 // --- Hover and clicks -------------------------------------------------------
@@ -374,14 +401,14 @@ void frmMain::HoverItem(int index) {
     eInfoLabel[index]->show();
     if (!change->previewFile.empty())
         if (auto picture = loadPicture(applyFileRule(change->previewFile, tempFolder))) eImage[kPreview]->setPixmap(*picture);
-    if (change->status) setCaption(eLabel[kStatusLine], displayText(*change->status));
+    if (change->status) setStatusText(displayText(*change->status));
     hoverIndex = index;
 }
 
 void frmMain::ClearHover() {
     eInfoLabel[hoverIndex]->hide();
     eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
-    setCaption(eLabel[kStatusLine], displayText(versionText));
+    setStatusText(displayText(versionText));
     hoverIndex = kNoItem;
 }
 
@@ -407,8 +434,8 @@ void frmMain::RunItem(int index) {
     }
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent*) {
-    if (hoverIndex != kNoItem) ClearHover();
+void frmMain::mouseMoveEvent(QMouseEvent* event) {
+    if (mouseMoved(event) && hoverIndex != kNoItem) ClearHover();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -426,6 +453,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!move && !release) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
+    if (move && !mouseMoved(static_cast<QMouseEvent*>(event))) return true;
     if (release) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return true;
@@ -450,6 +478,100 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv::menu
+
+namespace qv::menu {
+
+// --- Keyboard ---------------------------------------------------------------
+
+int frmMain::keyboardItem() const { return keyboardFocus_ ? hoverIndex : kNoItem; }
+
+void frmMain::setStatusText(const QString& text) {
+    QLabel* status = eLabel[kStatusLine];
+    if (status->text() == text) return;
+    setCaption(status, text);
+    // Screen readers announce the status line when its name changes.
+    QAccessibleEvent changed(status, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Up: moveFocus(NavKey::Up); break;
+        case Qt::Key_Down: moveFocus(NavKey::Down); break;
+        case Qt::Key_Left: moveFocus(NavKey::Left); break;
+        case Qt::Key_Right: moveFocus(NavKey::Right); break;
+        case Qt::Key_Home: moveFocus(NavKey::First); break;
+        case Qt::Key_End: moveFocus(NavKey::Last); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            // A held key runs the item once.
+            if (!event->isAutoRepeat()) runFocusedItem();
+            break;
+        default: QWidget::keyPressEvent(event); return;
+    }
+}
+
+// Tab and Shift+Tab move over the items; no other control takes the focus.
+bool frmMain::focusNextPrevChild(bool next) {
+    moveFocus(next ? NavKey::Next : NavKey::Previous);
+    return true;
+}
+
+// The keyboard takes over from the item the mouse is on, if any.
+void frmMain::moveFocus(NavKey key) {
+    const int target = navigation_.move(hoverIndex == kNoItem ? -1 : hoverIndex, key);
+    if (target >= 0) focusItem(target);
+}
+
+// The focused item shows as a hovered one does, with the ring around it.
+void frmMain::focusItem(int index) {
+    if (!keyboardFocus_) keyboardPointer_ = QCursor::pos();
+    keyboardFocus_ = true;
+    for (ItemCaption* caption : captions_)
+        if (caption->index() != index) caption->setKeyboardFocus(false);
+    HoverItem(index);
+    QRect area = eLabel[index]->geometry();
+    if (!eImage[index]->isHidden()) area |= eImage[index]->geometry();
+    if (!eInfoLabel[index]->isHidden()) area |= eInfoLabel[index]->geometry();
+    focusRing_->surround(area);
+    focusRing_->show();
+    captions_[static_cast<size_t>(index)]->setKeyboardFocus(true);
+}
+
+void frmMain::endKeyboardFocus() {
+    keyboardFocus_ = false;
+    focusRing_->hide();
+    for (ItemCaption* caption : captions_) caption->setKeyboardFocus(false);
+}
+
+// Runs the focused item as a click does; afterwards the focus stays on it
+// (a new page has put it on its first item already).
+void frmMain::runFocusedItem() {
+    if (!keyboardFocus_ || hoverIndex == kNoItem) return;
+    const int index = hoverIndex;
+    RunItem(index);
+    if (closed_ || !keyboardFocus_ || hoverIndex != kNoItem) return;
+    const int again = navigation_.contains(index) ? index : navigation_.first();
+    if (again >= 0) focusItem(again);
+    else endKeyboardFocus();
+}
+
+// A move of the mouse ends keyboard use. An event at the pointer position
+// the keyboard took over at is no move of the mouse (the pointer rests over
+// some item while the keys lead elsewhere).
+bool frmMain::mouseMoved(const QMouseEvent* event) {
+    if (!keyboardFocus_) return true;
+    if (event->globalPosition().toPoint() == keyboardPointer_) return false;
+    endKeyboardFocus();
+    return true;
 }
 
 }  // namespace qv::menu

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "menu/ItemNavigation.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/StartupNames.h"
@@ -26,6 +27,8 @@ class QPushButton;
 namespace qv::menu {
 
 class frmInit;
+class FocusRing;
+class ItemCaption;
 
 // What the window needs from the system around it.
 struct MenuServices {
@@ -88,11 +91,19 @@ public:
 
     // The persistent background: colour, picture and the status band.
     const QPixmap& backPicture() const { return backPicture_; }
-    QImage renderBackground() const;
+    // At a device pixel ratio above 1 it has that many more pixels, the
+    // picture smoothly scaled.
+    QImage renderBackground(qreal pixelRatio = 1.0) const;
+
+    // The item the keyboard is on, or kNoItem while the mouse leads.
+    int keyboardItem() const;
+    const FocusRing* focusRing() const { return focusRing_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -109,6 +120,13 @@ private:
     void applyLayout(const PageLayout& page);
     void finishPage();
     void setTextColor(QLabel* label, int32_t color);
+    void setStatusText(const QString& text);
+
+    void moveFocus(NavKey key);
+    void focusItem(int index);
+    void endKeyboardFocus();
+    void runFocusedItem();
+    bool mouseMoved(const QMouseEvent* event);
 
     MenuServices services_;
     QColor backColor_{Qt::white};
@@ -116,6 +134,12 @@ private:
     std::optional<QColor> bandColor_;
     std::unique_ptr<frmInit> progress_;
     QObject* pressed_ = nullptr;  // the control a left-button press began on
+    std::array<ItemCaption*, kItemSlots> captions_{};
+    FocusRing* focusRing_ = nullptr;
+    ItemNavigation navigation_;
+    bool keyboardFocus_ = false;  // the keyboard leads: hoverIndex is its item
+    QPoint keyboardPointer_;      // where the pointer was when the keyboard took over
+    bool closed_ = false;
 };
 
 }  // namespace qv::menu

@@ -12,7 +12,7 @@
 #include "music/Module1.h"
 #include "support/CompressedPackage.h"
 #include "support/FakeSoundLayer.h"
-#include "support/MenuFakes.h"
+#include "support/MenuWindowFixture.h"
 #include "support/StoredPackage.h"
 #include "support/TempDir.h"
 
@@ -23,19 +23,10 @@ using qv::test::compressedPackage;
 
 namespace {
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 QByteArray qbytes(const Bytes& bytes) { return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())); }
 using Files = QMap<QString, QByteArray>;
-
-Bytes png(QColor color, int w = 32, int h = 32) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(data.begin(), data.end());
-}
+using qv::test::bytesOf;
+using qv::test::png;
 
 const char* kPageScript =
     "[Default]\r\n"
@@ -59,55 +50,13 @@ const char* kPageScript =
 
 }  // namespace
 
-class frmMainTest : public QObject {
+class frmMainTest : public QObject, qv::test::MenuWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<qv::test::TempDir> dir;
-    qv::test::FakeMusic music;
-    qv::test::FakeProcessStarter processes;
-    qv::test::FakeMessageBox messages;
-    std::string tempPath;
-    bool stopRequested = false;
-    std::optional<uint64_t> freeSpace;
-
-    std::unique_ptr<frmMain> makeWindow(const std::string& programName = "quvaro",
-                                        qv::music::MusicControl* player = nullptr) {
-        qv::menu::MenuServices services;
-        services.music = player ? player : &music;
-        services.processes = &processes;
-        services.messages = &messages;
-        services.programFile = (dir->path() / "cd" / programName).string();
-        services.registryFile = dir->path() / "classes.ini";
-        services.tempPath = tempPath;
-        services.clock = [] { return qv::menu::LocalTime{2024, 3, 1, 0}; };
-        services.stopRequested = [this] { return stopRequested; };
-        if (freeSpace) services.freeSpace = [this](const std::string&) { return freeSpace; };
-        return std::make_unique<frmMain>(services);
-    }
-    std::vector<std::string> tempFolders() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(tempPath)) names.push_back(e.path().filename().string());
-        return names;
-    }
     void writePageFiles(const std::string& prefix = "cd/") {
         dir->write(prefix + "icon.png", png(Qt::green));
         dir->write(prefix + "prev.png", png(Qt::blue, 240, 180));
         dir->write(prefix + "none.png", png(Qt::gray, 240, 180));
-    }
-    static void moveOver(QWidget* widget) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-    }
-    static void mouse(QWidget* widget, QEvent::Type type) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-    static void clickOn(QWidget* widget) {
-        mouse(widget, QEvent::MouseButtonPress);
-        mouse(widget, QEvent::MouseButtonRelease);
     }
     std::unique_ptr<frmMain> loadedPage() {
         writePageFiles();
@@ -119,21 +68,8 @@ class frmMainTest : public QObject {
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<qv::test::TempDir>();
-        tempPath = (dir->path() / "tmp").string() + "/";
-        fs::create_directories(dir->path() / "tmp");
-        fs::create_directories(dir->path() / "cd");
-        music = {};
-        processes = {};
-        messages = {};
-        stopRequested = false;
-        freeSpace.reset();
-    }
-    void cleanup() {
-        fs::current_path("/");
-        dir.reset();
-    }
+    void init() { resetFixture(); }
+    void cleanup() { removeFixture(); }
 
     // Each row is a folder beside the menu program (the program included),
     // pipes where files are expected, the temporary path and free space, and
