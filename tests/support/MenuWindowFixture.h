@@ -13,6 +13,7 @@
 
 #include "menu/gui/frmMain.h"
 #include "support/MenuFakes.h"
+#include "support/StoredPackage.h"
 #include "support/TempDir.h"
 
 namespace qv::test {

@@ -1,6 +1,7 @@
 #pragma once
 // What a screen reader sees of the status line: a status bar whose name is
-// its text, so that a change of the text is a change of the name.
+// its text. The label reports each change of its text as a change of the
+// name, which screen readers announce.
 #include <QAccessibleWidget>
 
 class QLabel;

@@ -1,6 +1,5 @@
 #include "menu/gui/frmMain.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -156,7 +155,7 @@ bool frmMain::Load() {
     setCaption(eLabel[kAboutLabel], displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
     versionText = buildVersionText(kVersion);
     hoverIndex = kNoItem;
-    setStatusText(displayText(versionText));
+    setCaption(eLabel[kStatusLine], displayText(versionText));
 
     const std::string base = basePath(services_.programFile);
     scriptPath = base;
@@ -401,14 +400,14 @@ void frmMain::HoverItem(int index) {
     eInfoLabel[index]->show();
     if (!change->previewFile.empty())
         if (auto picture = loadPicture(applyFileRule(change->previewFile, tempFolder))) eImage[kPreview]->setPixmap(*picture);
-    if (change->status) setStatusText(displayText(*change->status));
+    if (change->status) setCaption(eLabel[kStatusLine], displayText(*change->status));
     hoverIndex = index;
 }
 
 void frmMain::ClearHover() {
     eInfoLabel[hoverIndex]->hide();
     eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
-    setStatusText(displayText(versionText));
+    setCaption(eLabel[kStatusLine], displayText(versionText));
     hoverIndex = kNoItem;
 }
 
@@ -487,15 +486,6 @@ namespace qv::menu {
 // --- Keyboard ---------------------------------------------------------------
 
 int frmMain::keyboardItem() const { return keyboardFocus_ ? hoverIndex : kNoItem; }
-
-void frmMain::setStatusText(const QString& text) {
-    QLabel* status = eLabel[kStatusLine];
-    if (status->text() == text) return;
-    setCaption(status, text);
-    // Screen readers announce the status line when its name changes.
-    QAccessibleEvent changed(status, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-}
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {

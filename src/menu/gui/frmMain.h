@@ -120,7 +120,6 @@ private:
     void applyLayout(const PageLayout& page);
     void finishPage();
     void setTextColor(QLabel* label, int32_t color);
-    void setStatusText(const QString& text);
 
     void moveFocus(NavKey key);
     void focusItem(int index);
