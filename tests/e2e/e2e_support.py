@@ -15,9 +15,9 @@ def check(name, ok, detail=""):
     print("%-62s %s %s" % (name, "ok" if ok else "FAILED", detail))
 
 
-def start_xvfb():
+def start_xvfb(screen="1024x768x24"):
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
                              "-noreset"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
@@ -31,9 +31,9 @@ def start_xvfb():
 
 
 @contextlib.contextmanager
-def xvfb_and_workspace(prefix):
+def xvfb_and_workspace(prefix, screen="1024x768x24"):
     """Yields (display, work folder); stops the server and removes the folder."""
-    xvfb, display = start_xvfb()
+    xvfb, display = start_xvfb(screen)
     work = tempfile.mkdtemp(prefix=prefix)
     try:
         yield display, work

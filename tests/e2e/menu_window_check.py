@@ -40,11 +40,16 @@ def window_id(env, title, timeout=15):
     return None
 
 
-def window_origin(env, wid):
+def window_geometry(env, wid):
+    """(x, y, width, height) of the window on the screen."""
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
                          text=True).stdout
     values = dict(line.split("=") for line in out.split())
-    return int(values["X"]), int(values["Y"])
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def window_origin(env, wid):
+    return window_geometry(env, wid)[:2]
 
 
 def close_to(colour, expected, tolerance=40):
@@ -62,7 +67,8 @@ def ended(process, timeout=10):
 
 
 def main():
-    with xvfb_and_workspace("qv-e2e-") as (display, work):
+    # Room for the window at twice the pixels per point (1198 x 798).
+    with xvfb_and_workspace("qv-e2e-", "1600x1200x24") as (display, work):
         disc = os.path.join(work, "disc")
         shutil.copytree(DEMO, disc)
         tmp = os.path.join(work, "tmp")
@@ -85,6 +91,7 @@ def main():
         ox, oy = window_origin(env, wid)
         check("the menu unpacked into one temporary folder", len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
         at = screenshot(env, os.path.join(work, "page.ppm"))
+        page_at_1 = lambda x, y, shot=at, left=ox, top=oy: shot(left + x, top + y)  # in window coordinates
         check("status band in light grey", close_to(at(ox + 590, oy + 395), (192, 192, 192), 2), str(at(ox + 590, oy + 395)))
         check("background picture drawn", not close_to(at(ox + 300, oy + 200), (0, 0, 128), 5), str(at(ox + 300, oy + 200)))
         rest = at(ox + 353 + 120, oy + 177 + 90)
@@ -123,6 +130,55 @@ def main():
         menu.send_signal(signal.SIGTERM)
         check("SIGTERM ends the menu", ended(menu))
         check("the temporary folder is gone after SIGTERM", os.listdir(tmp) == [], str(os.listdir(tmp)))
+
+        at_scale_2(disc, dict(env, QT_SCALE_FACTOR="2"), work, tmp, page_at_1)
+
+
+# Icon centres of the main page (mode 4, four items), the band and the preview.
+SAMPLES = [(31, 36), (31, 149), (31, 262), (31, 376), (590, 395), (473, 267), (300, 200)]
+
+
+def at_scale_2(disc, env, work, tmp, page_at_1):
+    menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
+    wid = window_id(env, "Quvaro demo disc")
+    check("scale 2: the menu window opens", wid is not None)
+    if wid is None:
+        menu.kill()
+        return
+    time.sleep(1.0)
+    ox, oy, width, height = window_geometry(env, wid)
+    check("scale 2: the window is 1198 x 798 pixels", (width, height) == (1198, 798), "%d x %d" % (width, height))
+    at = screenshot(env, os.path.join(work, "page2.ppm"))
+    # Each sample twice as far from the corner shows what scale 1 showed.
+    moved = [(x, y, page_at_1(x, y), at(ox + 2 * x, oy + 2 * y)) for x, y in SAMPLES]
+    wrong = [m for m in moved if not close_to(m[2], m[3], 30)]
+    check("scale 2: icons, band and preview at twice their positions", not wrong, str(wrong))
+    status = lambda shot: [shot(ox + 2 * x, oy + 2 * y) for x in range(330, 590, 3) for y in range(370, 395, 2)]
+    resting = status(at)
+
+    # The keyboard: Tab puts the focus on item 0 with the ring just outside
+    # its icon (icon at (15, 20): the ring's top row at y 18).
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
+    subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
+    time.sleep(0.5)
+    at = screenshot(env, os.path.join(work, "focus2.ppm"))
+    ring_row = [at(ox + x, oy + 2 * 18) for x in range(2 * 15, 2 * 45)]
+    check("scale 2: Tab draws the focus ring",
+          any(close_to(c, (0, 0, 0), 10) for c in ring_row) and any(close_to(c, (255, 255, 255), 10) for c in ring_row))
+    check("scale 2: Tab shows the item's status text", status(at) != resting)
+    hovered = at(ox + 2 * 473, oy + 2 * 197)
+    check("scale 2: Tab shows the item's preview", close_to(hovered, (30, 110, 60), 45), str(hovered))
+
+    # Down to Tools, Enter opens its page: Quit's ring at (300, 45), doubled.
+    subprocess.run(["xdotool", "key", "Down", "Return"], env=env, check=True)
+    time.sleep(1.0)
+    at = screenshot(env, os.path.join(work, "tools2.ppm"))
+    ring_tools = at(ox + 2 * 303, oy + 2 * 60)
+    check("scale 2: Down and Enter open the Tools page", close_to(ring_tools, (230, 80, 80), 60), str(ring_tools))
+
+    subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+    check("scale 2: Esc closes the menu", ended(menu))
+    check("scale 2: the temporary folder is gone", os.listdir(tmp) == [], str(os.listdir(tmp)))
 
 
 if __name__ == "__main__":
