@@ -1,16 +1,21 @@
 #include "menu/gui/MenuAccessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 
 #include "menu/gui/ItemAccessible.h"
 #include "menu/gui/ItemCaption.h"
 #include "menu/gui/StatusAccessible.h"
+#include "menu/gui/frmMain.h"
 
 namespace qv::menu {
 namespace {
 
-QAccessibleInterface* menuInterface(const QString&, QObject* object) {
+QAccessibleInterface* menuInterface(const QString& className, QObject* object) {
+    // The menu is a window of its own (named by its title), not a pane.
+    if (className == QLatin1String(frmMain::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (auto* caption = qobject_cast<ItemCaption*>(object)) return new ItemAccessible(caption);
     if (auto* label = qobject_cast<QLabel*>(object); label && label->objectName() == StatusAccessible::kObjectName)
         return new StatusAccessible(label);

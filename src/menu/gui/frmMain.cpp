@@ -270,12 +270,7 @@ bool frmMain::LoadMenu(const std::string& menuName) {
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
-    // A new page while the keyboard leads: the focus goes to its first item.
-    if (read.hasKeys() && keyboardFocus_) {
-        const int first = navigation_.first();
-        if (first >= 0) focusItem(first);
-        else endKeyboardFocus();
-    }
+    if (read.hasKeys()) ++pageNumber_;
     return read.hasKeys();
 }
 
@@ -405,6 +400,7 @@ void frmMain::HoverItem(int index) {
 }
 
 void frmMain::ClearHover() {
+    if (keyboardFocus_) endKeyboardFocus();  // the keyboard's item is the hovered one
     eInfoLabel[hoverIndex]->hide();
     eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
     setCaption(eLabel[kStatusLine], displayText(versionText));
@@ -525,15 +521,14 @@ void frmMain::moveFocus(NavKey key) {
 void frmMain::focusItem(int index) {
     if (!keyboardFocus_) keyboardPointer_ = QCursor::pos();
     keyboardFocus_ = true;
-    for (ItemCaption* caption : captions_)
-        if (caption->index() != index) caption->setKeyboardFocus(false);
+    // Screen readers hear of the new focus first, then of its status text.
+    for (ItemCaption* caption : captions_) caption->setKeyboardFocus(caption->index() == index);
     HoverItem(index);
     QRect area = eLabel[index]->geometry();
     if (!eImage[index]->isHidden()) area |= eImage[index]->geometry();
     if (!eInfoLabel[index]->isHidden()) area |= eInfoLabel[index]->geometry();
     focusRing_->surround(area);
     focusRing_->show();
-    captions_[static_cast<size_t>(index)]->setKeyboardFocus(true);
 }
 
 void frmMain::endKeyboardFocus() {
@@ -542,16 +537,16 @@ void frmMain::endKeyboardFocus() {
     for (ItemCaption* caption : captions_) caption->setKeyboardFocus(false);
 }
 
-// Runs the focused item as a click does; afterwards the focus stays on it
-// (a new page has put it on its first item already).
+// Runs the focused item as a click does. The focus then stays on it, or
+// goes to the first item of the page it opened.
 void frmMain::runFocusedItem() {
-    if (!keyboardFocus_ || hoverIndex == kNoItem) return;
+    if (!keyboardFocus_) return;
     const int index = hoverIndex;
+    const int page = pageNumber_;
     RunItem(index);
-    if (closed_ || !keyboardFocus_ || hoverIndex != kNoItem) return;
-    const int again = navigation_.contains(index) ? index : navigation_.first();
-    if (again >= 0) focusItem(again);
-    else endKeyboardFocus();
+    if (closed_) return;
+    const int next = pageNumber_ == page && navigation_.contains(index) ? index : navigation_.first();
+    if (next >= 0) focusItem(next);
 }
 
 // A move of the mouse ends keyboard use. An event at the pointer position

@@ -139,6 +139,7 @@ private:
     bool keyboardFocus_ = false;  // the keyboard leads: hoverIndex is its item
     QPoint keyboardPointer_;      // where the pointer was when the keyboard took over
     bool closed_ = false;
+    int pageNumber_ = 0;          // counts the pages loaded
 };
 
 }  // namespace qv::menu

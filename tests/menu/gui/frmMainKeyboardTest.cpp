@@ -132,6 +132,12 @@ private slots:
         QVERIFY(window->eInfoLabel[2]->isVisibleTo(window.get()));
         moveOver(window->eLabel[1]);  // the resting pointer: no move
         QCOMPARE(window->keyboardItem(), 2);
+        clickOn(window->eLabel[1]);  // a click there all the same: the mouse leads
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"PROG1"}}));
+        QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
+        QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
+        press(window.get(), "Down Down");
+        QCOMPARE(window->keyboardItem(), 1);
 
         moveOver(window->eLabel[3]);
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
@@ -214,6 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QAccessibleInterface* windowFace = QAccessible::queryAccessibleInterface(window.get());
         QVERIFY(windowFace);
+        QCOMPARE(windowFace->role(), QAccessible::Window);
         QCOMPARE(windowFace->text(QAccessible::Name), QString("Demo disc"));
 
         QAccessibleInterface* install = QAccessible::queryAccessibleInterface(window->eLabel[0]);
