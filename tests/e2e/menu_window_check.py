@@ -52,6 +52,19 @@ def window_origin(env, wid):
     return window_geometry(env, wid)[:2]
 
 
+def open_menu(disc, env, what):
+    """Starts the packed demo menu; its process and window id once the window
+    is up, or (None, None) after a failed check."""
+    menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
+    wid = window_id(env, "Quvaro demo disc")
+    check(what, wid is not None)
+    if wid is None:
+        menu.kill()
+        return None, None
+    time.sleep(1.0)
+    return menu, wid
+
+
 def close_to(colour, expected, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
@@ -81,13 +94,9 @@ def main():
 
         env.update(DISPLAY=display, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_RUNTIME_DIR=work)
-        menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
-        wid = window_id(env, "Quvaro demo disc")
-        check("the menu window opens", wid is not None)
-        if wid is None:
-            menu.kill()
+        menu, wid = open_menu(disc, env, "the menu window opens")
+        if menu is None:
             return
-        time.sleep(1.0)
         ox, oy = window_origin(env, wid)
         check("the menu unpacked into one temporary folder", len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
         at = screenshot(env, os.path.join(work, "page.ppm"))
@@ -139,13 +148,9 @@ SAMPLES = [(31, 36), (31, 149), (31, 262), (31, 376), (590, 395), (473, 267), (3
 
 
 def at_scale_2(disc, env, work, tmp, page_at_1):
-    menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
-    wid = window_id(env, "Quvaro demo disc")
-    check("scale 2: the menu window opens", wid is not None)
-    if wid is None:
-        menu.kill()
+    menu, wid = open_menu(disc, env, "scale 2: the menu window opens")
+    if menu is None:
         return
-    time.sleep(1.0)
     ox, oy, width, height = window_geometry(env, wid)
     check("scale 2: the window is 1198 x 798 pixels", (width, height) == (1198, 798), "%d x %d" % (width, height))
     at = screenshot(env, os.path.join(work, "page2.ppm"))

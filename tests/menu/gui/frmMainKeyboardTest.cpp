@@ -108,6 +108,8 @@ private slots:
         }
 
         press(window.get(), runKey);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(window.get(), &held);  // a held key runs nothing more
         if (focus >= 0) {
             QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"PROG" + std::to_string(focus)}}));
             QCOMPARE(window->keyboardItem(), focus);  // the focus stays on the item
