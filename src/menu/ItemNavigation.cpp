@@ -64,20 +64,12 @@ int ItemNavigation::inColumn(size_t from, int step) const {
 // item, the one nearest in height (the upper one of two as near).
 int ItemNavigation::acrossColumns(size_t from, int step) const {
     const NavItem& here = order_[from];
+    const auto distance = [&](const NavItem& item) {
+        return std::tuple((item.at.x - here.at.x) * step, std::abs(item.at.y - here.at.y), item.at.y);
+    };
     const NavItem* best = nullptr;
-    for (const NavItem& other : order_) {
-        const int dx = (other.at.x - here.at.x) * step;
-        if (dx <= 0) continue;
-        if (best) {
-            const int bestDx = (best->at.x - here.at.x) * step;
-            if (dx > bestDx) continue;
-            if (dx == bestDx) {
-                const int dy = std::abs(other.at.y - here.at.y), bestDy = std::abs(best->at.y - here.at.y);
-                if (dy > bestDy || (dy == bestDy && other.at.y >= best->at.y)) continue;
-            }
-        }
-        best = &other;
-    }
+    for (const NavItem& other : order_)
+        if ((other.at.x - here.at.x) * step > 0 && (!best || distance(other) < distance(*best))) best = &other;
     return best ? best->index : here.index;
 }
 

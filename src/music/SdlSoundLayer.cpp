@@ -191,9 +191,7 @@ int SdlSoundLayer::streamTimeMs(int stream) {
     return static_cast<int>(std::min<uint64_t>(ms, static_cast<uint64_t>(c->length())));
 }
 
-void SdlSoundLayer::streamStop(int stream) {
-    if (const auto c = find(stream)) stopMixing(c);
-}
+void SdlSoundLayer::streamStop(int stream) { stopChannel(stream); }
 
 void SdlSoundLayer::streamClose(int stream) { forget(stream); }
 

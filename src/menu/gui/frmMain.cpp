@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <cmath>
 #include <cstdio>
 
 #include "menu/ColorNames.h"
@@ -112,13 +111,13 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
 
     for (int i = 0; i < kItemSlots; ++i) {
         eInfoLabel[i] = setUpLabel(new QLabel(this), {64, 318, 3, 13}, Qt::black, labelFont(), true);
-        captions_[i] = new ItemCaption(i, eInfoLabel[i], this);
-        eLabel[i] = setUpLabel(captions_[i], {48, 300, 6, 18}, Qt::black, arialBold(16), true);
+        auto* caption = new ItemCaption(i, eInfoLabel[i], this);
+        eLabel[i] = setUpLabel(caption, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
         eImage[i] = makeImage(this, {16, 300, 32, 32});
         eInfoLabel[i]->hide();
         eImage[i]->hide();
         if (i > 0) eLabel[i]->hide();
-        connect(captions_[i], &ItemCaption::activated, this, &frmMain::RunItem);
+        connect(caption, &ItemCaption::activated, this, &frmMain::RunItem);
     }
     eLabel[kAboutLabel] = setUpLabel(new QLabel(this), {8, 8, 6, 17}, Qt::white, arialBold(15), true);
     eLabel[kStatusLine] = setUpLabel(new QLabel(this), {328, 368, 265, 28}, Qt::black, labelFont(), false);
@@ -365,24 +364,29 @@ void frmMain::finishPage() {
     navigation_ = ItemNavigation(itemAlignMode, shown);
 }
 
-QImage frmMain::renderBackground(qreal pixelRatio) const {
-    // Enough pixels to cover the window at this ratio (a fraction rounds up).
-    QImage image(static_cast<int>(std::ceil(kClientWidth * pixelRatio)),
-                 static_cast<int>(std::ceil(kClientHeight * pixelRatio)), QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
+ItemCaption* frmMain::caption(int index) const { return static_cast<ItemCaption*>(eLabel[static_cast<size_t>(index)]); }
+
+QImage frmMain::renderBackground() const {
+    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
     QPainter p(&image);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, pixelRatio != 1.0);
-    p.fillRect(image.rect(), backColor_);
+    drawBackground(p, image.rect());
+    return image;
+}
+
+// Above one pixel per point the picture is smoothly scaled; at one it is
+// drawn pixel for pixel.
+void frmMain::drawBackground(QPainter& p, const QRect& area) const {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, p.device()->devicePixelRatioF() != 1.0);
+    p.fillRect(area, backColor_);
     if (!backPicture_.isNull()) p.drawPixmap(0, 0, backPicture_);
     if (bandColor_)
         for (const BandPiece& piece : statusBandPieces())
             p.fillRect(QRect(QPoint(piece.fromX, piece.firstRow), QPoint(kBandRightX, piece.lastRow)), *bandColor_);
-    return image;
 }
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, renderBackground(devicePixelRatioF()));
+    drawBackground(p, rect());
 }
 
 // --- Hover and clicks -------------------------------------------------------
@@ -475,10 +479,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace qv::menu
-
-namespace qv::menu {
-
 // --- Keyboard ---------------------------------------------------------------
 
 int frmMain::keyboardItem() const { return keyboardFocus_ ? hoverIndex : kNoItem; }
@@ -522,7 +522,7 @@ void frmMain::focusItem(int index) {
     if (!keyboardFocus_) keyboardPointer_ = QCursor::pos();
     keyboardFocus_ = true;
     // Screen readers hear of the new focus first, then of its status text.
-    for (ItemCaption* caption : captions_) caption->setKeyboardFocus(caption->index() == index);
+    for (int i = 0; i < kItemSlots; ++i) caption(i)->setKeyboardFocus(i == index);
     HoverItem(index);
     QRect area = eLabel[index]->geometry();
     if (!eImage[index]->isHidden()) area |= eImage[index]->geometry();
@@ -534,7 +534,7 @@ void frmMain::focusItem(int index) {
 void frmMain::endKeyboardFocus() {
     keyboardFocus_ = false;
     focusRing_->hide();
-    for (ItemCaption* caption : captions_) caption->setKeyboardFocus(false);
+    for (int i = 0; i < kItemSlots; ++i) caption(i)->setKeyboardFocus(false);
 }
 
 // Runs the focused item as a click does. The focus then stays on it, or

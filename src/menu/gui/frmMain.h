@@ -22,6 +22,7 @@
 #include "platform/ProcessStarter.h"
 
 class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace qv::menu {
@@ -89,11 +90,10 @@ public:
     std::array<QLabel*, kItemSlots> eInfoLabel{};
     QPushButton* eButton = nullptr;
 
-    // The persistent background: colour, picture and the status band.
+    // The persistent background: colour, picture and the status band, as
+    // the window paints it at one pixel per point.
     const QPixmap& backPicture() const { return backPicture_; }
-    // At a device pixel ratio above 1 it has that many more pixels, the
-    // picture smoothly scaled.
-    QImage renderBackground(qreal pixelRatio = 1.0) const;
+    QImage renderBackground() const;
 
     // The item the keyboard is on, or kNoItem while the mouse leads.
     int keyboardItem() const;
@@ -119,6 +119,8 @@ private:
     void applyKeys(const PageKeys& keys);
     void applyLayout(const PageLayout& page);
     void finishPage();
+    void drawBackground(QPainter& p, const QRect& area) const;
+    ItemCaption* caption(int index) const;  // eLabel[index] of an item
     void setTextColor(QLabel* label, int32_t color);
 
     void moveFocus(NavKey key);
@@ -133,7 +135,6 @@ private:
     std::optional<QColor> bandColor_;
     std::unique_ptr<frmInit> progress_;
     QObject* pressed_ = nullptr;  // the control a left-button press began on
-    std::array<ItemCaption*, kItemSlots> captions_{};
     FocusRing* focusRing_ = nullptr;
     ItemNavigation navigation_;
     bool keyboardFocus_ = false;  // the keyboard leads: hoverIndex is its item

@@ -60,11 +60,7 @@ class frmMainTest : public QObject, qv::test::MenuWindowFixture {
     }
     std::unique_ptr<frmMain> loadedPage() {
         writePageFiles();
-        dir->write("cd/quvaro.def", std::string(kPageScript));
-        auto window = makeWindow();
-        fs::current_path(dir->path() / "cd");
-        if (!window->Load()) return nullptr;
-        return window;
+        return windowOnScript(kPageScript);
     }
 
 private slots:
@@ -179,11 +175,9 @@ private slots:
     // Pipes and devices named as pictures count as missing and never block.
     void picturesThatAreNotFilesAreLeftOut() {
         QCOMPARE(mkfifo((dir->path() / "cd/pipe.png").c_str(), 0600), 0);
-        dir->write("cd/quvaro.def", "[Quvaro]\nBACKPICTURE=pipe.png\nNOPREVIEW=#/dev/zero\n"
-                                    "ITEM=A|||QUIT|#" + (dir->path() / "cd/PIPE.PNG").string() + "|#/dev/stdin\n");
-        auto window = makeWindow();
-        fs::current_path(dir->path() / "cd");
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\nBACKPICTURE=pipe.png\nNOPREVIEW=#/dev/zero\n"
+                                     "ITEM=A|||QUIT|#" + (dir->path() / "cd/PIPE.PNG").string() + "|#/dev/stdin\n");
+        QVERIFY(window);
         QVERIFY(window->backPicture().isNull());
         QVERIFY(!window->noPreviewSet);
         QVERIFY(!window->eImage[0]->isVisibleTo(window.get()));
@@ -203,9 +197,8 @@ private slots:
     }
 
     void startupTextsAndState() {
-        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n"));
-        auto window = makeWindow();
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\nITEM=A|||QUIT||\n");
+        QVERIFY(window);
         QCOMPARE(window->windowTitle(), QString("Quvaro - Software installer & autorun menu"));
         QCOMPARE(window->hoverIndex, frmMain::kNoItem);
         QCOMPARE(window->infoBackColor, 0xC0C0C0);
@@ -263,9 +256,8 @@ private slots:
         script += "[Wide]\nITEMALIGNMODE=8\n";
         for (int i = 0; i < 13; ++i) script += "ITEM=W" + std::to_string(i) + "|||QUIT||\n";
         script += "[Few]\nITEM=A|||QUIT||\nITEM=B|||QUIT||\n[Single]\nITEMALIGNMODE=0\nITEM=S|||QUIT||\n";
-        dir->write("cd/quvaro.def", bytesOf(script));
-        auto window = makeWindow();
-        QVERIFY(window->Load());
+        auto window = windowOnScript(script);
+        QVERIFY(window);
         QCOMPARE(window->itemCount, 12);
         QVERIFY(!window->eLabel[12]->isVisibleTo(window.get()));
         QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
@@ -315,11 +307,9 @@ private slots:
 
     void backgroundColourAndPicture() {
         dir->write("cd/back.png", png(Qt::yellow, 100, 50));
-        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nBACKCOLOR=lblue\nBACKPICTURE=back.png\nINFOBACKCOLOR=nocolour\nITEM=A|||QUIT||\n"
-                                            "[Other]\nBACKCOLOR = red\nBACKPICTURE=missing.png\nITEM=B|||QUIT||\n"));
-        auto window = makeWindow();
-        fs::current_path(dir->path() / "cd");
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\nBACKCOLOR=lblue\nBACKPICTURE=back.png\nINFOBACKCOLOR=nocolour\nITEM=A|||QUIT||\n"
+                                     "[Other]\nBACKCOLOR = red\nBACKPICTURE=missing.png\nITEM=B|||QUIT||\n");
+        QVERIFY(window);
         QImage image = window->renderBackground();
         QCOMPARE(image.pixelColor(10, 10), QColor(Qt::yellow));
         QCOMPARE(image.pixelColor(200, 200), QColor(0, 0, 255));
@@ -420,11 +410,9 @@ private slots:
         QFETCH(QString, sequence);
         QFETCH(int, starts);
         QFETCH(QString, secondCaption);
-        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nITEM=Setup|||RUN setup.sh||\nITEM=Tools|||MENU Two||\n"
-                                            "[Two]\nITEM=Back|||MENU Quvaro||\nITEM=Other|||RUN other.sh||\n"));
-        auto window = makeWindow();
-        fs::current_path(dir->path() / "cd");
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\nITEM=Setup|||RUN setup.sh||\nITEM=Tools|||MENU Two||\n"
+                                     "[Two]\nITEM=Back|||MENU Quvaro||\nITEM=Other|||RUN other.sh||\n");
+        QVERIFY(window);
         for (const QString& step : sequence.split(' ')) {
             QWidget* control = window->eLabel[step.mid(1).toInt()];
             const QChar kind = step[0];
@@ -449,11 +437,9 @@ private slots:
         QFETCH(QString, itemColor);
         QFETCH(QColor, rgb);
         writePageFiles();
-        dir->write("cd/quvaro.def", "[Quvaro]\nBACKCOLOR=dblue\nITEMCOLOR=" + itemColor.toStdString() +
-                                        "\nITEMALIGNMODE=1\nITEM=Enabled|||QUIT|icon.png|\nITEM=Greyed||||icon.png|\n");
-        auto window = makeWindow();
-        fs::current_path(dir->path() / "cd");
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\nBACKCOLOR=dblue\nITEMCOLOR=" + itemColor.toStdString() +
+                                     "\nITEMALIGNMODE=1\nITEM=Enabled|||QUIT|icon.png|\nITEM=Greyed||||icon.png|\n");
+        QVERIFY(window);
         const QImage shot = window->grab().toImage();
         // The colour most of a caption's text pixels have (the background aside).
         const QRgb navy = QColor(0, 0, 128).rgb();
@@ -486,9 +472,8 @@ private slots:
     void titles() {
         QFETCH(QString, line);
         QFETCH(QString, caption);
-        dir->write("cd/quvaro.def", "[Quvaro]\n" + line.toStdString() + "\nITEM=A|||QUIT||\n");
-        auto window = makeWindow();
-        QVERIFY(window->Load());
+        auto window = windowOnScript("[Quvaro]\n" + line.toStdString() + "\nITEM=A|||QUIT||\n");
+        QVERIFY(window);
         QCOMPARE(window->windowTitle(), caption);
     }
 
