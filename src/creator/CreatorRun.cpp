@@ -69,6 +69,15 @@ RunResult CreatorRun::fail(RunResult result, std::string_view line) {
     return result;
 }
 
+RunResult CreatorRun::run(const CommandLine& line) {
+    sink_.log(kBannerLine);
+    sink_.log(kNoticeLine);
+    sink_.log("");
+    RunResult result;
+    result.quietClose = line.quietClose;
+    return pack(line, result);
+}
+
 RunResult CreatorRun::run(std::string_view rawCommandLine) {
     sink_.log(kBannerLine);
     sink_.log(kNoticeLine);
@@ -162,6 +171,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
     if (scan.anyMissing || scan.anyRefused) result.quietClose = false;
     result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused;
+    for (const FileEntry& entry : scan.files) result.inputs.push_back(entry.file);
     if (outputId_)
         for (const FileEntry& entry : scan.files)
             if (identityOf(entry.file) == outputId_) return fail(result, wouldReplace(entry.sourcePath));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "creator/CommandLine.h"
 #include "creator/CompressPool.h"
@@ -28,6 +29,7 @@ struct RunResult {
     Outcome outcome = Outcome::Rejected;
     bool quietClose = false;  // /Q given and no file was missing
     bool filesLeftOut = false;  // missing or oversized files were not packed
+    std::vector<std::filesystem::path> inputs;  // the script and the files it named, once scanned
 
     bool closesByItself() const {
         return quietClose && (outcome == Outcome::Created || outcome == Outcome::Rejected);
@@ -49,6 +51,9 @@ public:
         : sink_(sink), programFolder_(std::move(programFolder)) {}
 
     RunResult run(std::string_view rawCommandLine);
+    // A run on names that need no parsing (they may hold blanks and keep
+    // their case); the line's outcome must be Run.
+    RunResult run(const CommandLine& line);
 
     // "QUVARO.EXE" or "quvaro" in the current folder (any case), else the
     // menu program beside the creator.

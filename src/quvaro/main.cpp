@@ -10,6 +10,7 @@
 
 #include "menu/PackageExtractor.h"
 #include "menu/gui/QtMessageBox.h"
+#include "menu/gui/RuntimeSupport.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
 #include "music/QtMusicHost.h"
@@ -38,10 +39,15 @@ int signalStatus() { return 128 + qv::stopSignal(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
     // The sound output is looked for while the window system starts.
     qv::music::SdlSoundLayer sound;
     sound.openInBackground([] { return qv::stopSignal() != 0; });
+    qv::menu::useRuntimePlugins(programFile);
     QApplication app(argc, argv);
+    qv::menu::useRuntimeFonts(programFile);
 
     // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
     // moment on: during start-up (also while a box is open or a package is
@@ -57,14 +63,12 @@ int main(int argc, char** argv) {
     musicHost.tickTo(&music);
     qv::DetachedProcessStarter processes;
     qv::menu::QtMessageBox messages;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
 
     qv::menu::MenuServices services;
     services.music = &music;
     services.processes = &processes;
     services.messages = &messages;
-    services.programFile = ec ? std::string(argv[0]) : self.string();
+    services.programFile = programFile.string();
     services.registryFile = qv::classesRegistryFile();
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;

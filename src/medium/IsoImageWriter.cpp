@@ -1,0 +1,110 @@
+#include "medium/IsoImageWriter.h"
+
+// The image is read through libisofs's own copy of the burn source
+// interface (no disc-burning library is involved).
+#define LIBISOFS_WITHOUT_LIBBURN 1
+#include <libisofs/libisofs.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qv::medium {
+namespace {
+
+constexpr int kSector = 2048;
+constexpr int kPiece = 32 * kSector;
+constexpr char kApplicationId[] = "QUVARO MENU";
+
+// libisofs's global set-up, for the length of one image.
+class IsoLibrary {
+public:
+    IsoLibrary() : ok_(iso_init() >= 0) {
+        if (!ok_) return;
+        // Its messages become our results; it prints nothing itself.
+        char queue[] = "NEVER";
+        char print[] = "NEVER";
+        char prefix[] = "qvzmedium";
+        iso_set_msgs_severities(queue, print, prefix);
+    }
+    ~IsoLibrary() {
+        if (ok_) iso_finish();
+    }
+    IsoLibrary(const IsoLibrary&) = delete;
+    IsoLibrary& operator=(const IsoLibrary&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+struct ImageRelease {
+    void operator()(IsoImage* image) const { iso_image_unref(image); }
+};
+struct OptionsRelease {
+    void operator()(IsoWriteOpts* options) const { iso_write_opts_free(options); }
+};
+struct SourceRelease {
+    void operator()(burn_source* source) const {
+        source->free_data(source);
+        std::free(source);
+    }
+};
+
+IsoResult failed(std::string what, int code) {
+    return {IsoResult::Status::Failed, what + ": " + iso_error_to_msg(code)};
+}
+
+}  // namespace
+
+IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
+                        const std::function<bool()>& stopRequested) {
+    IsoLibrary library;
+    if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
+
+    IsoImage* rawImage = nullptr;
+    if (int code = iso_image_new(label.c_str(), &rawImage); code < 0) return failed("image", code);
+    std::unique_ptr<IsoImage, ImageRelease> image(rawImage);
+    iso_image_set_application_id(image.get(), kApplicationId);
+    iso_tree_set_follow_symlinks(image.get(), 0);
+    iso_tree_set_ignore_hidden(image.get(), 0);
+    if (int code = iso_tree_add_dir_rec(image.get(), iso_image_get_root(image.get()), tree.c_str()); code < 0)
+        return failed("adding the files", code);
+
+    IsoWriteOpts* rawOptions = nullptr;
+    if (int code = iso_write_opts_new(&rawOptions, 1); code < 0) return failed("options", code);  // Rock Ridge, level 3
+    std::unique_ptr<IsoWriteOpts, OptionsRelease> options(rawOptions);
+    iso_write_opts_set_joliet(options.get(), 1);
+    iso_write_opts_set_joliet_longer_paths(options.get(), 1);
+    // Modes as in the tree; owner and group root, as on any pressed disc.
+    iso_write_opts_set_replace_mode(options.get(), 0, 0, 2, 2);
+    iso_write_opts_set_default_uid(options.get(), 0);
+    iso_write_opts_set_default_gid(options.get(), 0);
+
+    burn_source* rawSource = nullptr;
+    if (int code = iso_image_create_burn_source(image.get(), options.get(), &rawSource); code < 0)
+        return failed("writing", code);
+    std::unique_ptr<burn_source, SourceRelease> source(rawSource);
+
+    std::vector<unsigned char> piece(kPiece);
+    for (;;) {
+        if (stopRequested()) {
+            source->cancel(source.get());
+            return {IsoResult::Status::Stopped, {}};
+        }
+        const int n = source->read_xt(source.get(), piece.data(), kPiece);
+        if (n < 0) {
+            source->cancel(source.get());
+            return {IsoResult::Status::Failed, "the image could not be put together"};
+        }
+        if (n == 0) break;
+        if (std::fwrite(piece.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+            source->cancel(source.get());
+            return {IsoResult::Status::Failed, "write error"};
+        }
+    }
+    if (std::fflush(out) != 0) return {IsoResult::Status::Failed, "write error"};
+    return {IsoResult::Status::Ok, {}};
+}
+
+}  // namespace qv::medium

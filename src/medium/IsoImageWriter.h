@@ -1,0 +1,22 @@
+#pragma once
+// Writes a folder tree as an ISO 9660 disc image with Rock Ridge (modes,
+// long names, case) and Joliet, through libisofs.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qv::medium {
+
+struct IsoResult {
+    enum class Status { Ok, Failed, Stopped };
+    Status status = Status::Failed;
+    std::string reason;  // with Failed
+};
+
+// tree: the folder that becomes the image's root; label: its volume label;
+// out: where the image goes. stopRequested is asked between pieces.
+IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
+                        const std::function<bool()>& stopRequested);
+
+}  // namespace qv::medium

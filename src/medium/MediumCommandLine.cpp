@@ -1,0 +1,88 @@
+#include "medium/MediumCommandLine.h"
+
+#include <getopt.h>
+
+#include "medium/MediumLabel.h"
+#include "platform/AsciiText.h"
+
+namespace qv::medium {
+
+const char* const kMediumUsage =
+    "Usage: qvzmedium [--force] SCRIPT DIR\n"
+    "       qvzmedium [--label LABEL] SCRIPT IMAGE.iso\n"
+    "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
+    "self-running menu, the libraries it needs and an autorun.sh, into the folder\n"
+    "DIR or into an ISO 9660 disc image. Files the script names are looked for\n"
+    "from the current folder, as qvzpack does.\n"
+    "  --force        write into a DIR that holds other files (they stay; only\n"
+    "                 the files of the medium are replaced)\n"
+    "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
+    "  --help, --version\n"
+    "Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
+
+namespace {
+
+MediumCommandLine usage(std::string problem) {
+    MediumCommandLine line;
+    line.outcome = MediumCommandLine::Outcome::Usage;
+    line.problem = std::move(problem);
+    return line;
+}
+
+bool endsWithIso(const std::string& name) {
+    return name.size() > 4 && toLowerAscii(name.substr(name.size() - 4)) == ".iso";
+}
+
+}  // namespace
+
+MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V' };
+    static const option kOptions[] = {
+        {"force", no_argument, nullptr, kForce},
+        {"label", required_argument, nullptr, kLabel},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::vector<std::string> copies{"qvzmedium"};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    MediumCommandLine line;
+    std::string label;
+    bool labelGiven = false;
+    optind = 0;  // a fresh scan, also when called again
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "fl:hV", kOptions, nullptr);
+        if (option == -1) break;
+        switch (option) {
+            case kForce: line.force = true; break;
+            case kLabel:
+                label = optarg;
+                labelGiven = true;
+                break;
+            case kHelp: line.outcome = MediumCommandLine::Outcome::Help; return line;
+            case kVersion: line.outcome = MediumCommandLine::Outcome::Version; return line;
+            default: return usage("unknown option or missing value: " + std::string(argv[optind - 1]));
+        }
+    }
+    const int rest = static_cast<int>(argv.size() - 1) - optind;
+    if (rest != 2) return usage(rest < 2 ? "a script and a target are needed" : "too many arguments");
+    line.script = argv[optind];
+    line.target = argv[optind + 1];
+    if (line.script.empty() || line.target.empty()) return usage("an empty name");
+    line.image = endsWithIso(line.target);
+    if (labelGiven) {
+        if (!line.image) return usage("--label is for disc images (a target ending in .iso)");
+        const auto checked = checkedLabel(label);
+        if (!checked) return usage("label not allowed: " + label + " (A-Z, 0-9 and _, 1 to 32 of them)");
+        line.label = *checked;
+    }
+    line.outcome = MediumCommandLine::Outcome::Run;
+    return line;
+}
+
+}  // namespace qv::medium

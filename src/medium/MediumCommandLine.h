@@ -1,0 +1,26 @@
+#pragma once
+// The medium writer's command line:
+//   qvzmedium [--force] SCRIPT DIR
+//   qvzmedium [--label LABEL] SCRIPT IMAGE.iso
+// A target whose name ends in ".iso" (any case) is a disc image.
+#include <string>
+#include <vector>
+
+namespace qv::medium {
+
+struct MediumCommandLine {
+    enum class Outcome { Run, Help, Version, Usage };
+    Outcome outcome = Outcome::Usage;
+    std::string problem;  // with Usage: what is wrong, for the message
+    std::string script;
+    std::string target;
+    bool image = false;
+    bool force = false;
+    std::string label;  // checked and upper case; empty: from the script
+};
+
+MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kMediumUsage;
+
+}  // namespace qv::medium

@@ -1,0 +1,313 @@
+#include "medium/MediumRun.h"
+
+#include <gnu/libc-version.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+
+#include "creator/CommandLine.h"
+#include "creator/CreatorRun.h"
+#include "creator/OutputFile.h"
+#include "medium/IsoImageWriter.h"
+#include "medium/MediumLabel.h"
+#include "medium/MediumTexts.h"
+#include "medium/StagingFolder.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/CommandRunner.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/StopSignals.h"
+
+#ifndef QV_QT_PLUGIN_DIR
+#define QV_QT_PLUGIN_DIR "/usr/lib/x86_64-linux-gnu/qt6/plugins"
+#endif
+#ifndef QV_VERSION
+#define QV_VERSION "0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qv::medium {
+namespace {
+
+constexpr unsigned kProgramMode = 0755;
+constexpr unsigned kDataMode = 0644;
+
+// The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
+// in the script's folder; nothing for a name it cannot take.
+std::optional<std::string> menuNameFor(std::string_view script) {
+    const std::string name(fileNamePart(script));
+    if (name.find(' ') != std::string::npos) return std::nullopt;
+    const creator::CommandLine line = creator::parseCommandLine(name + " /S");
+    if (line.outcome != creator::CommandLine::Outcome::Run) return std::nullopt;
+    return line.packageFile;
+}
+
+std::string megabytes(uint64_t bytes) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / 1e6 << " MB";
+    return text.str();
+}
+
+// Whether a path in the target is one of the medium's files or a folder on
+// the way to one.
+bool belongsToMedium(const fs::path& relative, const std::set<fs::path>& outputs) {
+    if (outputs.count(relative)) return true;
+    for (const fs::path& output : outputs)
+        for (fs::path folder = output.parent_path(); !folder.empty(); folder = folder.parent_path())
+            if (folder == relative) return true;
+    return false;
+}
+
+// Stop signals wait while the medium moves into place: the renames finish
+// together, and a signal that came in the meantime ends the run after them.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+        sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
+}  // namespace
+
+MediumSetup systemSetup(const fs::path& programFolder) {
+    MediumSetup setup;
+    setup.programFolder = programFolder;
+    setup.pluginFolder = QV_QT_PLUGIN_DIR;
+    for (std::string_view folder : fontFolders()) setup.fontFolders.emplace_back(folder);
+    setup.listLibraries = listWithLoader;
+    setup.strip = [](const fs::path& from, const fs::path& to) {
+        return runCommand({"strip", "--strip-unneeded", "-o", to.string(), from.string()}, false).succeeded();
+    };
+    setup.glibcVersion = gnu_get_libc_version();
+    return setup;
+}
+
+MediumRun::Failed MediumRun::fail(const std::string& message) {
+    err_ << "qvzmedium: " << message << "\n";
+    return Failed{kExitFailure};
+}
+
+MediumRun::Failed MediumRun::failWithReason(const std::string& message, int error) {
+    return fail(message + ": " + std::strerror(error));
+}
+
+std::optional<MediumRun::Failed> MediumRun::stopped() const {
+    if (const int sig = stopSignal()) return Failed{128 + sig};
+    return std::nullopt;
+}
+
+int MediumRun::run(const MediumCommandLine& line) {
+    const auto scriptPath = resolveExisting(line.script);
+    std::error_code ec;
+    if (!scriptPath || !fs::is_regular_file(*scriptPath, ec)) return fail(line.script + ": no such script").status;
+    const std::optional<std::string> menuName = menuNameFor(line.script);
+    if (!menuName) return fail(line.script + ": a menu name cannot be made from this script's name").status;
+
+    creator::CreatorRun creator(log_, setup_.programFolder);
+    const fs::path menuProgram = creator.findMenuProgram();
+    const RuntimePlan plan = planRuntime(menuProgram, setup_.pluginFolder, setup_.fontFolders, setup_.listLibraries);
+    if (auto stop = stopped()) return stop->status;
+    if (plan.unlisted) return fail(plan.unlisted->string() + ": its libraries cannot be listed (ldd)").status;
+    if (!plan.unresolved.empty()) return fail("a library the menu needs is not installed: " + plan.unresolved.front()).status;
+
+    std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName),
+                               fs::path(kRuntimeFolderName) / kBaseNoteName};
+    for (const RuntimeFile& file : plan.files) outputs.insert(file.destination);
+    if (auto failed = checkTarget(line, outputs)) return failed->status;
+
+    // The staging folder: inside DIR (made when missing), or beside the image.
+    const fs::path target(line.target);
+    bool madeTarget = false;
+    if (!line.image && !fs::exists(target, ec)) {
+        if (!fs::create_directory(target, ec)) return failWithReason(line.target + ": cannot be made", ec.value()).status;
+        madeTarget = true;
+    }
+    struct TargetRemoval {
+        const fs::path& target;
+        bool& made;
+        ~TargetRemoval() {
+            std::error_code ignored;
+            if (made) fs::remove_all(target, ignored);
+        }
+    } removeTarget{target, madeTarget};
+    StagingFolder staging;
+    const fs::path stagingParent = line.image ? target.parent_path() : target;
+    if (!staging.create(stagingParent.empty() ? fs::path(".") : stagingParent))
+        return failWithReason("cannot write in " + (stagingParent.empty() ? std::string(".") : stagingParent.string()), errno).status;
+
+    creator::CommandLine pack;
+    pack.outcome = creator::CommandLine::Outcome::Run;
+    pack.scriptFile = line.script;
+    pack.packageFile = (staging.path() / *menuName).string();
+    pack.selfRunning = true;
+    const creator::RunResult packed = creator.run(pack);
+    if (auto stop = stopped()) return stop->status;
+    if (packed.outcome != creator::RunResult::Outcome::Created) return fail("the menu could not be packed (see its log)").status;
+    if (chmod((staging.path() / *menuName).c_str(), kProgramMode) != 0)
+        return failWithReason(*menuName + ": cannot be made a program", errno).status;
+
+    std::vector<FileIdentity> inputs;
+    for (const fs::path& input : packed.inputs)
+        if (auto id = identityOf(input)) inputs.push_back(*id);
+    if (auto id = identityOf(menuProgram)) inputs.push_back(*id);
+    for (const RuntimeFile& file : plan.files)
+        if (auto id = identityOf(file.source)) inputs.push_back(*id);
+    if (auto failed = checkInputs(line, outputs, inputs)) return failed->status;
+
+    if (auto failed = fillRuntime(staging, plan)) return failed->status;
+    if (!staging.writeText(kAutorunName, autorunScript(*menuName), kProgramMode) ||
+        !staging.writeText(fs::path(kRuntimeFolderName) / kBaseNoteName, baseNote(setup_.glibcVersion, plan.baseLibraries),
+                           kDataMode))
+        return failWithReason("cannot write in the staging folder", errno).status;
+    for (const std::string& missing : plan.missing) log_.log("Not found, left out of the medium: " + missing);
+    const uint64_t size = treeSize(staging.path());
+    if (auto stop = stopped()) return stop->status;
+
+    if (line.image) {
+        const std::string label = line.label.empty() ? labelFromScript(line.script) : line.label;
+        if (auto failed = writeImage(line, staging, label)) return failed->status;
+        log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files)");
+    } else {
+        if (auto failed = moveIntoFolder(target, staging, outputs)) return failed->status;
+        log_.log("Medium written: " + line.target + " (" + megabytes(size) + ")");
+    }
+    madeTarget = false;
+    return packed.filesLeftOut || !plan.missing.empty() ? kExitFilesMissing : kExitComplete;
+}
+
+std::optional<MediumRun::Failed> MediumRun::checkTarget(const MediumCommandLine& line,
+                                                        const std::set<fs::path>& outputs) {
+    const fs::path target(line.target);
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (line.image) {
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return fail(line.target + ": exists and is not a regular file");
+        const fs::path parent = target.parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec)) return fail(parent.string() + ": no such folder");
+        return std::nullopt;
+    }
+    if (!fs::exists(status)) return std::nullopt;
+    if (!fs::is_directory(status)) return fail(line.target + ": exists and is not a folder");
+    for (fs::recursive_directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(target);
+        if (!belongsToMedium(relative, outputs)) {
+            if (line.force) {
+                if (it->is_directory(ec) && !it->is_symlink(ec)) it.disable_recursion_pending();
+                continue;
+            }
+            return fail(line.target + " holds other files (" + relative.string() +
+                        "); --force writes the medium among them");
+        }
+        // A folder on the way must be a real folder: the medium never goes
+        // through a link to somewhere else.
+        const bool folderWanted = !outputs.count(relative);
+        const fs::file_status own = it->symlink_status(ec);
+        if (folderWanted && !fs::is_directory(own))
+            return fail(it->path().string() + ": is in the way of the medium's folder " + relative.string());
+        if (!folderWanted && fs::is_directory(own))
+            return fail(it->path().string() + ": is a folder where the medium has a file");
+    }
+    if (ec) return failWithReason(line.target + ": cannot be read", ec.value());
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::checkInputs(const MediumCommandLine& line,
+                                                        const std::set<fs::path>& outputs,
+                                                        const std::vector<FileIdentity>& inputs) {
+    auto isInput = [&](const fs::path& path) {
+        const auto id = identityOf(path);
+        return id && std::find(inputs.begin(), inputs.end(), *id) != inputs.end();
+    };
+    if (line.image) {
+        if (isInput(line.target)) return fail(line.target + ": it is one of the medium's own files; it would be replaced");
+        return std::nullopt;
+    }
+    for (const fs::path& output : outputs)
+        if (isInput(fs::path(line.target) / output))
+            return fail((fs::path(line.target) / output).string() + ": it is one of the medium's own files; it would be replaced");
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, const RuntimePlan& plan) {
+    size_t libraries = 0, plugins = 0, fonts = 0;
+    for (const RuntimeFile& file : plan.files) {
+        if (auto stop = stopped()) return stop;
+        bool copied = false;
+        if (file.kind != RuntimeFile::Kind::Font) {
+            if (!staging.makeParents(file.destination))
+                return failWithReason("cannot write in the staging folder", errno);
+            copied = setup_.strip && setup_.strip(file.source, staging.path() / file.destination) &&
+                     chmod((staging.path() / file.destination).c_str(), kDataMode) == 0;
+            if (auto stop = stopped()) return stop;
+            if (!copied) {
+                std::error_code ignored;
+                fs::remove(staging.path() / file.destination, ignored);
+                if (!stripWarned_) log_.log("Libraries could not be stripped (binutils' strip): copied as they are");
+                stripWarned_ = true;
+            }
+        }
+        if (!copied && !staging.copyFile(file.source, file.destination, kDataMode))
+            return failWithReason(file.source.string() + ": cannot be copied", errno);
+        (file.kind == RuntimeFile::Kind::Library ? libraries : file.kind == RuntimeFile::Kind::Plugin ? plugins : fonts)++;
+    }
+    log_.log("Runtime: " + std::to_string(libraries) + " libraries, " + std::to_string(plugins) + " plugins, " +
+             std::to_string(fonts) + " fonts in " + std::string(kRuntimeFolderName) + " (" +
+             megabytes(treeSize(staging.path() / kRuntimeFolderName)) + ")");
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, StagingFolder& staging,
+                                                           const std::set<fs::path>& outputs) {
+    SignalsHeld held;
+    for (const fs::path& output : outputs) {
+        std::error_code ec;
+        fs::create_directories((dir / output).parent_path(), ec);
+        if (ec) return failWithReason((dir / output).parent_path().string() + ": cannot be made", ec.value());
+        if (std::rename((staging.path() / output).c_str(), (dir / output).c_str()) != 0)
+            return failWithReason((dir / output).string() + ": cannot be written", errno);
+    }
+    staging.remove();
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& line, StagingFolder& staging,
+                                                       const std::string& label) {
+    creator::OutputFile output;
+    if (!output.create(line.target, false)) return failWithReason(line.target + ": cannot be written", errno);
+    const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), [] { return stopSignal() != 0; });
+    if (auto stop = stopped()) return stop;
+    if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
+    if (!output.commit()) return failWithReason(line.target + ": cannot be written", errno);
+    staging.remove();
+    return std::nullopt;
+}
+
+int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
+                     std::ostream& err, MediumSetup setup) {
+    const MediumCommandLine line = parseMediumCommandLine(arguments);
+    switch (line.outcome) {
+        case MediumCommandLine::Outcome::Help: out << kMediumUsage; return kExitComplete;
+        case MediumCommandLine::Outcome::Version: out << "qvzmedium " QV_VERSION "\n"; return kExitComplete;
+        case MediumCommandLine::Outcome::Usage:
+            err << "qvzmedium: " << line.problem << "\n" << kMediumUsage;
+            return kExitFailure;
+        case MediumCommandLine::Outcome::Run: break;
+    }
+    MediumRun run(log, err, std::move(setup));
+    return run.run(line);
+}
+
+}  // namespace qv::medium

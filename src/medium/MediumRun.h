@@ -1,0 +1,77 @@
+#pragma once
+// One run of the medium writer: the self-running menu (the creator's run,
+// as qvzpack SCRIPT NAME /S writes it), the runtime folder beside it and
+// autorun.sh, put together in a hidden staging folder and then moved into
+// a folder or written as a disc image. A failure or a stop signal leaves
+// nothing behind; a folder that holds other files keeps them.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "creator/CreatorSink.h"
+#include "medium/MediumCommandLine.h"
+#include "medium/RuntimePlan.h"
+#include "platform/FileIdentity.h"
+
+namespace qv::medium {
+
+inline constexpr int kExitComplete = 0;
+inline constexpr int kExitFilesMissing = 1;
+inline constexpr int kExitFailure = 2;
+
+struct MediumSetup {
+    std::filesystem::path programFolder;  // the menu program is looked for as qvzpack /S does, then here
+    std::filesystem::path pluginFolder;   // Qt's plugins
+    std::vector<std::filesystem::path> fontFolders;
+    ListLibraries listLibraries;
+    // Writes a stripped copy of a library; false when it could not (the
+    // library is then copied as it is).
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> strip;
+    std::string glibcVersion;
+};
+
+// The setup of the installed program: Qt's plugin folder as built, the
+// system's font folders, the loader's listing and binutils' strip.
+MediumSetup systemSetup(const std::filesystem::path& programFolder);
+
+class StagingFolder;
+
+class MediumRun {
+public:
+    MediumRun(creator::CreatorSink& log, std::ostream& err, MediumSetup setup)
+        : log_(log), err_(err), setup_(std::move(setup)) {}
+
+    // The exit status: 0 complete, 1 written but files missing, 2 failure,
+    // 128 + signal after a stop signal.
+    int run(const MediumCommandLine& line);
+
+private:
+    struct Failed {
+        int status;
+    };
+    std::optional<Failed> checkTarget(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs);
+    std::optional<Failed> fillRuntime(StagingFolder& staging, const RuntimePlan& plan);
+    std::optional<Failed> checkInputs(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs,
+                                      const std::vector<FileIdentity>& inputs);
+    std::optional<Failed> moveIntoFolder(const std::filesystem::path& dir, StagingFolder& staging,
+                                         const std::set<std::filesystem::path>& outputs);
+    std::optional<Failed> writeImage(const MediumCommandLine& line, StagingFolder& staging, const std::string& label);
+    Failed fail(const std::string& message);
+    Failed failWithReason(const std::string& message, int error);
+    std::optional<Failed> stopped() const;
+
+    creator::CreatorSink& log_;
+    std::ostream& err_;
+    MediumSetup setup_;
+    bool stripWarned_ = false;
+};
+
+// The whole program, from its arguments (without the program name).
+int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
+                     std::ostream& err, MediumSetup setup);
+
+}  // namespace qv::medium

@@ -1,0 +1,112 @@
+#include "medium/RuntimePlan.h"
+
+#include <array>
+#include <map>
+
+#include "medium/RuntimeBase.h"
+#include "platform/CommandRunner.h"
+#include "platform/RuntimeFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace qv::medium {
+namespace {
+
+constexpr std::array kPlugins{
+    PluginFile{"platforms", "libqxcb.so"},
+    PluginFile{"xcbglintegrations", "libqxcb-glx-integration.so"},
+    PluginFile{"xcbglintegrations", "libqxcb-egl-integration.so"},
+    PluginFile{"platforms", "libqwayland-generic.so"},
+    PluginFile{"platforms", "libqwayland-egl.so"},
+    PluginFile{"wayland-shell-integration", "libxdg-shell.so"},
+    PluginFile{"wayland-decoration-client", "libbradient.so"},
+    PluginFile{"wayland-graphics-integration-client", "libqt-plugin-wayland-egl.so"},
+    PluginFile{"imageformats", "libqgif.so"},
+    PluginFile{"imageformats", "libqico.so"},
+    PluginFile{"imageformats", "libqjpeg.so"},
+};
+
+// Captions are bold, labels regular.
+constexpr std::array<std::string_view, 2> kFontFiles{"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"};
+constexpr std::array<std::string_view, 4> kFontFolders{
+    "/usr/share/fonts/truetype/liberation",  // Debian, Ubuntu
+    "/usr/share/fonts/liberation-sans",      // Fedora
+    "/usr/share/fonts/liberation",           // openSUSE
+    "/usr/share/fonts/TTF",                  // Arch
+};
+
+// Largest listing accepted from the loader: a few hundred lines at most.
+constexpr size_t kMaxListing = 1 << 20;
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::span<const PluginFile> menuPlugins() { return kPlugins; }
+std::span<const std::string_view> menuFontFiles() { return kFontFiles; }
+std::span<const std::string_view> fontFolders() { return kFontFolders; }
+
+std::optional<LoaderListing> listWithLoader(const fs::path& file) {
+    const CommandResult listed = runCommand({"ldd", file.string()}, true, kMaxListing);
+    if (!listed.succeeded()) return std::nullopt;
+    return parseLoaderListing(listed.output);
+}
+
+RuntimePlan planRuntime(const fs::path& menuProgram, const fs::path& pluginFolder,
+                        std::span<const fs::path> fontFolderList, const ListLibraries& list) {
+    RuntimePlan plan;
+    const fs::path runtime(kRuntimeFolderName);
+    std::vector<fs::path> scanned{menuProgram};
+    std::vector<RuntimeFile> plugins;
+    for (const PluginFile& plugin : kPlugins) {
+        const fs::path source = pluginFolder / plugin.folder / plugin.file;
+        const fs::path destination = runtime / kRuntimePluginFolder / plugin.folder / plugin.file;
+        if (!isRegularFile(source)) {
+            plan.missing.push_back((fs::path(plugin.folder) / plugin.file).string());
+            continue;
+        }
+        scanned.push_back(source);
+        plugins.push_back({RuntimeFile::Kind::Plugin, source, destination});
+    }
+
+    std::map<std::string, fs::path> bundled;  // by name: one copy each, sorted
+    std::map<std::string, bool> base;
+    for (const fs::path& file : scanned) {
+        const std::optional<LoaderListing> listing = list(file);
+        if (!listing) {
+            plan.unlisted = file;
+            return plan;
+        }
+        for (const std::string& name : listing->missing)
+            plan.unresolved.push_back(name + " (needed by " + file.filename().string() + ")");
+        for (const ResolvedLibrary& library : listing->libraries) {
+            if (inRuntimeBase(library.soname))
+                base[library.soname] = true;
+            else
+                bundled.emplace(library.soname, library.path);
+        }
+    }
+    for (const auto& [name, source] : bundled)
+        plan.files.push_back({RuntimeFile::Kind::Library, source, runtime / name});
+    for (const auto& [name, used] : base) plan.baseLibraries.push_back(name);
+    plan.files.insert(plan.files.end(), plugins.begin(), plugins.end());
+
+    for (std::string_view font : kFontFiles) {
+        std::optional<fs::path> found;
+        for (const fs::path& folder : fontFolderList)
+            if (isRegularFile(folder / font)) {
+                found = folder / font;
+                break;
+            }
+        if (found)
+            plan.files.push_back({RuntimeFile::Kind::Font, *found, runtime / kRuntimeFontFolder / font});
+        else
+            plan.missing.emplace_back(font);
+    }
+    return plan;
+}
+
+}  // namespace qv::medium

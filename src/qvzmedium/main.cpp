@@ -1,0 +1,39 @@
+// qvzmedium: writes a menu and everything it needs to start on other Linux
+// machines into a folder or a disc image.
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "creator/CreatorSink.h"
+#include "creator/LogLine.h"
+#include "medium/MediumRun.h"
+#include "platform/StopSignals.h"
+
+namespace {
+
+class ConsoleSink : public qv::creator::CreatorSink {
+public:
+    void log(std::string_view line) override { qv::creator::writeLogLine(line); }
+    void setLabel(std::string_view) override {}
+    bool letEventsThrough() override { return qv::stopSignal() == 0; }
+};
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A stop signal is noted and the run winds down, removing what it made;
+    // a closed log pipe only loses the log.
+    qv::installStopSignals();
+    std::signal(SIGPIPE, SIG_IGN);
+    ConsoleSink log;
+    return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
+                                        qv::medium::systemSetup(programFolder()));
+}
