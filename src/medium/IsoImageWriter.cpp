@@ -13,7 +13,7 @@ namespace qv::medium {
 namespace {
 
 constexpr int kSector = 2048;
-constexpr int kPiece = 32 * kSector;
+constexpr mode_t kRootMode = 0755;
 constexpr char kApplicationId[] = "QUVARO MENU";
 
 // libisofs's global set-up, for the length of one image.
@@ -68,8 +68,11 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     iso_image_set_application_id(image.get(), kApplicationId);
     iso_tree_set_follow_symlinks(image.get(), 0);
     iso_tree_set_ignore_hidden(image.get(), 0);
-    if (int code = iso_tree_add_dir_rec(image.get(), iso_image_get_root(image.get()), tree.c_str()); code < 0)
+    IsoDir* root = iso_image_get_root(image.get());
+    if (int code = iso_tree_add_dir_rec(image.get(), root, tree.c_str()); code < 0)
         return failed("adding the files", code);
+    // The root as the folder it came from, like every folder below it.
+    iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kRootMode);
 
     IsoWriteOpts* rawOptions = nullptr;
     if (int code = iso_write_opts_new(&rawOptions, 1); code < 0) return failed("options", code);  // Rock Ridge, level 3
@@ -86,23 +89,28 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
         return failed("writing", code);
     std::unique_ptr<burn_source, SourceRelease> source(rawSource);
 
-    std::vector<unsigned char> piece(kPiece);
+    // One sector a call: the source's contract (larger reads may come back short).
+    std::vector<unsigned char> piece(kSector);
+    const off_t expected = source->get_size(source.get());
+    off_t total = 0;
     for (;;) {
         if (stopRequested()) {
             source->cancel(source.get());
             return {IsoResult::Status::Stopped, {}};
         }
-        const int n = source->read_xt(source.get(), piece.data(), kPiece);
+        const int n = source->read_xt(source.get(), piece.data(), kSector);
         if (n < 0) {
             source->cancel(source.get());
             return {IsoResult::Status::Failed, "the image could not be put together"};
         }
         if (n == 0) break;
+        total += n;
         if (std::fwrite(piece.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             source->cancel(source.get());
             return {IsoResult::Status::Failed, "write error"};
         }
     }
+    if (total != expected) return {IsoResult::Status::Failed, "the image came out shorter than planned"};
     if (std::fflush(out) != 0) return {IsoResult::Status::Failed, "write error"};
     return {IsoResult::Status::Ok, {}};
 }

@@ -84,8 +84,7 @@ private:
 MediumSetup systemSetup(const fs::path& programFolder) {
     MediumSetup setup;
     setup.programFolder = programFolder;
-    setup.pluginFolder = QV_QT_PLUGIN_DIR;
-    for (std::string_view folder : fontFolders()) setup.fontFolders.emplace_back(folder);
+    setup.sources = systemRuntimeSources(QV_QT_PLUGIN_DIR);
     setup.listLibraries = listWithLoader;
     setup.strip = [](const fs::path& from, const fs::path& to) {
         return runCommand({"strip", "--strip-unneeded", "-o", to.string(), from.string()}, false).succeeded();
@@ -117,7 +116,7 @@ int MediumRun::run(const MediumCommandLine& line) {
 
     creator::CreatorRun creator(log_, setup_.programFolder);
     const fs::path menuProgram = creator.findMenuProgram();
-    const RuntimePlan plan = planRuntime(menuProgram, setup_.pluginFolder, setup_.fontFolders, setup_.listLibraries);
+    const RuntimePlan plan = planRuntime(menuProgram, setup_.sources, setup_.listLibraries);
     if (auto stop = stopped()) return stop->status;
     if (plan.unlisted) return fail(plan.unlisted->string() + ": its libraries cannot be listed (ldd)").status;
     if (!plan.unresolved.empty()) return fail("a library the menu needs is not installed: " + plan.unresolved.front()).status;
@@ -242,7 +241,7 @@ std::optional<MediumRun::Failed> MediumRun::checkInputs(const MediumCommandLine&
 }
 
 std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, const RuntimePlan& plan) {
-    size_t libraries = 0, plugins = 0, fonts = 0;
+    size_t libraries = 0, plugins = 0, fonts = 0;  // the font's licence counts as none
     for (const RuntimeFile& file : plan.files) {
         if (auto stop = stopped()) return stop;
         bool copied = false;
@@ -261,7 +260,9 @@ std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, 
         }
         if (!copied && !staging.copyFile(file.source, file.destination, kDataMode))
             return failWithReason(file.source.string() + ": cannot be copied", errno);
-        (file.kind == RuntimeFile::Kind::Library ? libraries : file.kind == RuntimeFile::Kind::Plugin ? plugins : fonts)++;
+        if (file.kind == RuntimeFile::Kind::Library) ++libraries;
+        if (file.kind == RuntimeFile::Kind::Plugin) ++plugins;
+        if (file.kind == RuntimeFile::Kind::Font && file.destination.filename() != kFontLicenceName) ++fonts;
     }
     log_.log("Runtime: " + std::to_string(libraries) + " libraries, " + std::to_string(plugins) + " plugins, " +
              std::to_string(fonts) + " fonts in " + std::string(kRuntimeFolderName) + " (" +

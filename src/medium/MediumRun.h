@@ -25,8 +25,7 @@ inline constexpr int kExitFailure = 2;
 
 struct MediumSetup {
     std::filesystem::path programFolder;  // the menu program is looked for as qvzpack /S does, then here
-    std::filesystem::path pluginFolder;   // Qt's plugins
-    std::vector<std::filesystem::path> fontFolders;
+    RuntimeSources sources;
     ListLibraries listLibraries;
     // Writes a stripped copy of a library; false when it could not (the
     // library is then copied as it is).

@@ -1,5 +1,6 @@
 #include "medium/RuntimePlan.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -35,6 +36,12 @@ constexpr std::array<std::string_view, 4> kFontFolders{
     "/usr/share/fonts/TTF",                  // Arch
 };
 
+constexpr std::array<std::string_view, 3> kFontLicences{
+    "/usr/share/doc/fonts-liberation/copyright",            // Debian, Ubuntu
+    "/usr/share/licenses/liberation-fonts-common/LICENSE",  // Fedora
+    "/usr/share/licenses/ttf-liberation/LICENSE",           // Arch
+};
+
 // Largest listing accepted from the loader: a few hundred lines at most.
 constexpr size_t kMaxListing = 1 << 20;
 
@@ -48,6 +55,14 @@ bool isRegularFile(const fs::path& path) {
 std::span<const PluginFile> menuPlugins() { return kPlugins; }
 std::span<const std::string_view> menuFontFiles() { return kFontFiles; }
 std::span<const std::string_view> fontFolders() { return kFontFolders; }
+std::span<const std::string_view> fontLicenceFiles() { return kFontLicences; }
+
+RuntimeSources systemRuntimeSources(const fs::path& pluginFolder) {
+    RuntimeSources sources{pluginFolder, {}, {}};
+    for (std::string_view folder : kFontFolders) sources.fontFolders.emplace_back(folder);
+    for (std::string_view licence : kFontLicences) sources.fontLicences.emplace_back(licence);
+    return sources;
+}
 
 std::optional<LoaderListing> listWithLoader(const fs::path& file) {
     const CommandResult listed = runCommand({"ldd", file.string()}, true, kMaxListing);
@@ -55,14 +70,13 @@ std::optional<LoaderListing> listWithLoader(const fs::path& file) {
     return parseLoaderListing(listed.output);
 }
 
-RuntimePlan planRuntime(const fs::path& menuProgram, const fs::path& pluginFolder,
-                        std::span<const fs::path> fontFolderList, const ListLibraries& list) {
+RuntimePlan planRuntime(const fs::path& menuProgram, const RuntimeSources& sources, const ListLibraries& list) {
     RuntimePlan plan;
     const fs::path runtime(kRuntimeFolderName);
     std::vector<fs::path> scanned{menuProgram};
     std::vector<RuntimeFile> plugins;
     for (const PluginFile& plugin : kPlugins) {
-        const fs::path source = pluginFolder / plugin.folder / plugin.file;
+        const fs::path source = sources.pluginFolder / plugin.folder / plugin.file;
         const fs::path destination = runtime / kRuntimePluginFolder / plugin.folder / plugin.file;
         if (!isRegularFile(source)) {
             plan.missing.push_back((fs::path(plugin.folder) / plugin.file).string());
@@ -96,7 +110,7 @@ RuntimePlan planRuntime(const fs::path& menuProgram, const fs::path& pluginFolde
 
     for (std::string_view font : kFontFiles) {
         std::optional<fs::path> found;
-        for (const fs::path& folder : fontFolderList)
+        for (const fs::path& folder : sources.fontFolders)
             if (isRegularFile(folder / font)) {
                 found = folder / font;
                 break;
@@ -106,6 +120,12 @@ RuntimePlan planRuntime(const fs::path& menuProgram, const fs::path& pluginFolde
         else
             plan.missing.emplace_back(font);
     }
+    const fs::path licenceDestination = runtime / kRuntimeFontFolder / kFontLicenceName;
+    auto licence = std::find_if(sources.fontLicences.begin(), sources.fontLicences.end(), isRegularFile);
+    if (licence != sources.fontLicences.end())
+        plan.files.push_back({RuntimeFile::Kind::Font, *licence, licenceDestination});
+    else
+        plan.missing.push_back("the font's licence");
     return plan;
 }
 

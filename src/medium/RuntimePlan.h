@@ -22,9 +22,20 @@ struct PluginFile {
 };
 std::span<const PluginFile> menuPlugins();
 
-// The font files the menu's captions and labels use, and where systems keep them.
+// The font files the menu's captions and labels use, where systems keep
+// them, and where they keep the font's licence (which travels with it).
 std::span<const std::string_view> menuFontFiles();
 std::span<const std::string_view> fontFolders();
+std::span<const std::string_view> fontLicenceFiles();
+inline constexpr std::string_view kFontLicenceName = "LICENSE";
+
+// Where the runtime's files come from besides the loader's answers.
+struct RuntimeSources {
+    std::filesystem::path pluginFolder;  // Qt's plugins
+    std::vector<std::filesystem::path> fontFolders;
+    std::vector<std::filesystem::path> fontLicences;  // the first that exists is taken
+};
+RuntimeSources systemRuntimeSources(const std::filesystem::path& pluginFolder);
 
 struct RuntimeFile {
     enum class Kind { Library, Plugin, Font };
@@ -47,7 +58,7 @@ using ListLibraries = std::function<std::optional<LoaderListing>(const std::file
 // The loader's own listing, through "ldd".
 std::optional<LoaderListing> listWithLoader(const std::filesystem::path& file);
 
-RuntimePlan planRuntime(const std::filesystem::path& menuProgram, const std::filesystem::path& pluginFolder,
-                        std::span<const std::filesystem::path> fontFolderList, const ListLibraries& list);
+RuntimePlan planRuntime(const std::filesystem::path& menuProgram, const RuntimeSources& sources,
+                        const ListLibraries& list);
 
 }  // namespace qv::medium

@@ -54,7 +54,14 @@ bool finishFile(int fd, bool written) {
 
 bool StagingFolder::create(const fs::path& parent) {
     remove();
-    std::string name = (parent / kTemplateName).string();
+    // Absolute, so that the helpers it is handed to need no current folder.
+    std::error_code ec;
+    const fs::path folder = fs::absolute(parent, ec);
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    std::string name = (folder / kTemplateName).string();
     if (!mkdtemp(name.data())) return false;
     path_ = name;
     return true;

@@ -1,0 +1,267 @@
+// Writing a medium with a fake loader and strip: the folder and the image, the menu's bytes, files left out, refusals that leave everything as it was, and a stop signal that leaves nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "creator/CreatorRun.h"
+#include "medium/MediumRun.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/StopSignals.h"
+#include "support/RecordingSink.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::medium::LoaderListing;
+using qv::test::readFile;
+
+constexpr char kScript[] = "[Quvaro]\nBACKPICTURE=back.png\nITEM=Go|info|status|QUIT|icon.png|\n";
+
+std::string text(const fs::path& file) {
+    const auto bytes = readFile(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+unsigned modeOf(const fs::path& file) {
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// What a folder holds, by relative path.
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Ran {
+    int status;
+    std::string err;
+};
+
+// Open to the tables and the forked runs below, which prepare it.
+class MediumRunTest : public testing::Test {
+public:
+    MediumRunTest() : source(dir.path() / "src"), tools(dir.path() / "tools"), here(makeSource()) {}
+
+    fs::path makeSource() {
+        dir.write("src/menu.def", kScript);
+        dir.write("src/back.png", "a background");
+        dir.write("src/icon.png", "an icon");
+        dir.write("tools/quvaro", "the menu program");
+        dir.write("tools/libs/libQt6Core.so.6", "core library");
+        dir.write("tools/libs/libQt6XcbQpa.so.6", "xcb library");
+        for (const auto& plugin : qv::medium::menuPlugins())
+            dir.write("tools/plugins/" + std::string(plugin.folder) + "/" + std::string(plugin.file), "plugin");
+        for (std::string_view font : qv::medium::menuFontFiles()) dir.write("tools/fonts/" + std::string(font), "font");
+        dir.write("tools/fonts/LICENSE", "licence");
+        return source;
+    }
+
+    qv::medium::MediumSetup setup() {
+        qv::medium::MediumSetup setup;
+        setup.programFolder = tools;
+        setup.sources = {tools / "plugins", {tools / "fonts"}, {tools / "no-licence", tools / "fonts/LICENSE"}};
+        setup.listLibraries = [this](const fs::path& file) -> std::optional<LoaderListing> {
+            if (unlistable) return std::nullopt;
+            LoaderListing listing;
+            listing.libraries.push_back({"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6"});
+            if (file.filename() == "quvaro")
+                listing.libraries.push_back({"libQt6Core.so.6", tools / "libs/libQt6Core.so.6"});
+            else
+                listing.libraries.push_back({"libQt6XcbQpa.so.6", tools / "libs/libQt6XcbQpa.so.6"});
+            if (!missingLibrary.empty()) listing.missing.push_back(missingLibrary);
+            return listing;
+        };
+        setup.strip = [this](const fs::path& from, const fs::path& to) {
+            ++strips;
+            if (onStrip) onStrip();
+            if (stripFails) return false;
+            std::ofstream(to, std::ios::binary) << "stripped " << text(from);
+            return true;
+        };
+        setup.glibcVersion = "2.36";
+        return setup;
+    }
+
+    Ran medium(std::vector<std::string> arguments) {
+        std::ostringstream out, err;
+        const int status = qv::medium::runMediumProgram(arguments, sink, out, err, setup());
+        return {status, err.str()};
+    }
+
+    qv::test::TempDir dir;
+    fs::path source, tools;
+    qv::test::ScopedCurrentDir here;
+    qv::test::RecordingSink sink;
+    bool unlistable = false, stripFails = false;
+    std::string missingLibrary;
+    int strips = 0;
+    std::function<void()> onStrip;
+};
+
+TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
+    const Ran ran = medium({"menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    const fs::path medium = dir.path() / "medium";
+    const std::vector<std::string> expected{
+        "MENU.EXE",
+        "autorun.sh",
+        "quvaro-runtime",
+        "quvaro-runtime/BASE.txt",
+        "quvaro-runtime/fonts",
+        "quvaro-runtime/fonts/LICENSE",
+        "quvaro-runtime/fonts/LiberationSans-Bold.ttf",
+        "quvaro-runtime/fonts/LiberationSans-Regular.ttf",
+        "quvaro-runtime/libQt6Core.so.6",
+        "quvaro-runtime/libQt6XcbQpa.so.6",
+    };
+    std::vector<std::string> found = listing(medium);
+    std::erase_if(found, [](const std::string& name) { return name.starts_with("quvaro-runtime/plugins"); });
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(text(medium / "quvaro-runtime/plugins/platforms/libqxcb.so"), "stripped plugin");
+    EXPECT_EQ(text(medium / "quvaro-runtime/libQt6Core.so.6"), "stripped core library");
+    EXPECT_EQ(text(medium / "quvaro-runtime/fonts/LICENSE"), "licence");
+    EXPECT_EQ(modeOf(medium / "MENU.EXE"), 0755u);
+    EXPECT_EQ(modeOf(medium / "autorun.sh"), 0755u);
+    EXPECT_EQ(modeOf(medium / "quvaro-runtime/libQt6Core.so.6"), 0644u);
+    EXPECT_NE(text(medium / "autorun.sh").find("exec ./'MENU.EXE'"), std::string::npos);
+    EXPECT_NE(text(medium / "quvaro-runtime/BASE.txt").find("  libc.so.6: "), std::string::npos);
+    EXPECT_EQ(listing(dir.path()).size(), listing(medium).size() + listing(source).size() + listing(tools).size() + 3)
+        << "nothing but the medium was added beside the sources";
+
+    // The same bytes as the creator writes for "menu.def NAME /S".
+    qv::test::RecordingSink creatorLog;
+    qv::creator::CreatorRun creator(creatorLog, tools);
+    ASSERT_EQ(creator.run("menu.def ../packed.exe /S").exitStatus(), 0);
+    EXPECT_EQ(readFile(medium / "MENU.EXE"), readFile(dir.path() / "PACKED.EXE"));
+}
+
+TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
+    const Ran ran = medium({"menu.def", "../disc.iso", "--label", "my_disc"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    const auto image = readFile(dir.path() / "disc.iso");
+    constexpr size_t kVolumeDescriptor = 16 * 2048, kVolumeId = kVolumeDescriptor + 40;
+    ASSERT_GT(image.size(), kVolumeId + 32);
+    EXPECT_EQ(std::string(image.begin() + kVolumeDescriptor + 1, image.begin() + kVolumeDescriptor + 6), "CD001");
+    EXPECT_EQ(std::string(image.begin() + kVolumeId, image.begin() + kVolumeId + 32), "MY_DISC" + std::string(25, ' '));
+    EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 3);
+}
+
+TEST_F(MediumRunTest, FilesLeftOutGiveStatusOneAndTheMediumStillComes) {
+    fs::remove(tools / "plugins/platforms/libqwayland-egl.so");
+    fs::remove(source / "icon.png");
+    const Ran ran = medium({"menu.def", "../medium"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFilesMissing) << ran.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "medium/MENU.EXE"));
+    EXPECT_FALSE(fs::exists(dir.path() / "medium/quvaro-runtime/plugins/platforms/libqwayland-egl.so"));
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Not found, left out of the medium: platforms/libqwayland-egl.so"),
+              sink.lines.end());
+}
+
+TEST_F(MediumRunTest, LibrariesThatCannotBeStrippedAreCopiedAsTheyAre) {
+    stripFails = true;
+    ASSERT_EQ(medium({"menu.def", "../medium"}).status, qv::medium::kExitComplete);
+    EXPECT_EQ(text(dir.path() / "medium/quvaro-runtime/libQt6Core.so.6"), "core library");
+    EXPECT_EQ(std::count_if(sink.lines.begin(), sink.lines.end(),
+                            [](const std::string& line) { return line.find("could not be stripped") != std::string::npos; }),
+              1);
+}
+
+// A refused run: exit 2, a message, and the target exactly as before.
+struct Refusal {
+    const char* name;
+    std::function<void(MediumRunTest&)> prepare;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class MediumRefusalTest : public MediumRunTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(MediumRefusalTest, RefusedAndNothingTouched) {
+    GetParam().prepare(*this);
+    const auto before = listing(dir.path());
+    std::map<std::string, std::vector<uint8_t>> contents;
+    for (const std::string& name : before)
+        if (fs::is_regular_file(dir.path() / name)) contents[name] = readFile(dir.path() / name);
+
+    const Ran ran = medium(GetParam().arguments);
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find(GetParam().message), std::string::npos) << ran.err;
+    EXPECT_EQ(listing(dir.path()), before);
+    for (const auto& [name, bytes] : contents) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, MediumRefusalTest,
+    testing::Values(
+        Refusal{"folder_with_other_files", [](MediumRunTest& t) { t.dir.write("out/notes.txt", "mine"); },
+                {"menu.def", "../out"}, "holds other files (notes.txt); --force"},
+        Refusal{"folder_in_the_way_of_the_runtime", [](MediumRunTest& t) { t.dir.write("out/quvaro-runtime", "a file"); },
+                {"menu.def", "../out", "--force"}, "is in the way"},
+        Refusal{"folder_where_the_menu_goes", [](MediumRunTest& t) { t.dir.write("out/MENU.EXE/x", "a folder"); },
+                {"menu.def", "../out", "--force"}, "is a folder where the medium has a file"},
+        Refusal{"target_is_a_file", [](MediumRunTest& t) { t.dir.write("out", "a file"); }, {"menu.def", "../out"},
+                "exists and is not a folder"},
+        Refusal{"image_is_a_pipe", [](MediumRunTest& t) { mkfifo((t.dir.path() / "disc.iso").c_str(), 0600); },
+                {"menu.def", "../disc.iso"}, "is not a regular file"},
+        Refusal{"image_in_a_missing_folder", [](MediumRunTest&) {}, {"menu.def", "../none/disc.iso"}, "no such folder"},
+        Refusal{"script_names_the_start_script",
+                [](MediumRunTest& t) {
+                    t.dir.write("src/menu.def", std::string(kScript) + "NOPREVIEW=autorun.sh\n");
+                    t.dir.write("src/autorun.sh", "the author's own");
+                },
+                {"--force", "menu.def", "."}, "autorun.sh: it is one of the medium's own files"},
+        Refusal{"script_names_the_image",
+                [](MediumRunTest& t) {
+                    t.dir.write("src/menu.def", std::string(kScript) + "MUSIC=disc.iso\n");
+                    t.dir.write("src/disc.iso", "music, as it happens");
+                },
+                {"menu.def", "disc.iso"}, "disc.iso: it is one of the medium's own files"},
+        Refusal{"no_script", [](MediumRunTest&) {}, {"none.def", "../out"}, "none.def: no such script"},
+        Refusal{"library_not_installed", [](MediumRunTest& t) { t.missingLibrary = "libgone.so.1"; },
+                {"menu.def", "../out"}, "not installed: libgone.so.1 (needed by quvaro)"},
+        Refusal{"loader_cannot_list", [](MediumRunTest& t) { t.unlistable = true; }, {"menu.def", "../out"},
+                "cannot be listed"},
+        Refusal{"usage", [](MediumRunTest&) {}, {"menu.def"}, "Usage: qvzmedium"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Runs the medium writer in a child that receives SIGTERM during the run
+// (from inside the strip step); its exit status.
+int stoppedRun(MediumRunTest& test, std::vector<std::string> arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        qv::installStopSignals();
+        test.onStrip = [] { raise(SIGTERM); };
+        std::ostringstream out, err;
+        _exit(qv::medium::runMediumProgram(arguments, test.sink, out, err, test.setup()));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class MediumStopTest : public MediumRunTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MediumStopTest, AStopSignalLeavesNothingBehind) {
+    dir.write("kept/notes.txt", "mine");
+    const auto before = listing(dir.path());
+    EXPECT_EQ(stoppedRun(*this, {"--force", "menu.def", GetParam()}), 128 + SIGTERM);
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MediumStopTest, testing::Values("../new", "../kept", "../disc.iso"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "new_folder" : info.index == 1 ? "folder_with_files" : "image");
+                         });
+
+}  // namespace
