@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Installing like any Debian program: cmake --install into a temporary
-prefix puts the three programs, the manual pages, the README, the demo and
+prefix puts the four programs, the manual pages, the README, the demo and
 the desktop entry in place; the installed qvzpack makes a self-running menu
 with the installed menu program, which the installed qvzinfo finds sound; man
 reads every page; cpack makes a .deb that holds the same files."""
@@ -12,8 +12,8 @@ import tempfile
 from e2e_support import check, finish
 
 BUILD = os.path.abspath(sys.argv[1])
-EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "share/man/man1/quvaro.1.gz", "share/man/man1/qvzpack.1.gz",
-            "share/man/man1/qvzinfo.1.gz", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
+EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "bin/qvzmedium", "share/man/man1/quvaro.1.gz",
+            "share/man/man1/qvzpack.1.gz", "share/man/man1/qvzinfo.1.gz", "share/man/man1/qvzmedium.1.gz", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
             "share/applications/qvzpack.desktop"]
 
 
@@ -42,7 +42,7 @@ def main():
         check("the installed qvzinfo finds it sound", tested.returncode == 0 and tested.stdout == "OK\n",
               tested.stdout + tested.stderr)
 
-        for page in ("quvaro", "qvzpack", "qvzinfo"):
+        for page in ("quvaro", "qvzpack", "qvzinfo", "qvzmedium"):
             shown = subprocess.run(["man", "-l", "-P", "cat", os.path.join(prefix, "share/man/man1", page + ".1.gz")],
                                    capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
             check("man -l reads %s(1)" % page, shown.returncode == 0 and "NAME" in shown.stdout, shown.stderr[-200:])
@@ -58,7 +58,8 @@ def main():
             absent = [f for f in EXPECTED if "./usr/" + f not in listed]
             check("the .deb holds every file under /usr", not absent, str(absent))
             fields = subprocess.run(["dpkg-deb", "--field", deb, "Depends"], capture_output=True, text=True).stdout
-            check("its dependencies name the runtime libraries", "libqt6widgets6" in fields and "libsdl2" in fields,
+            check("its dependencies name the runtime libraries", "libqt6widgets6" in fields and "libsdl2" in fields
+                  and "libisofs6" in fields and "binutils" in fields,
                   fields.strip()[:200])
 
 

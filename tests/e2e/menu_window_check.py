@@ -10,42 +10,12 @@ import subprocess
 import sys
 import time
 
-from e2e_support import check, finish, xvfb_and_workspace
+from e2e_support import check, close_to, ended, finish, screenshot, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
 
 
-
-
-def screenshot(env, path):
-    subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", path], env=env, check=True)
-    with open(path, "rb") as f:
-        data = f.read()
-    # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pixels = parts[4]
-    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
-
-
-def window_id(env, title, timeout=15):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", title], env=env, capture_output=True, text=True)
-        ids = found.stdout.split()
-        if ids:
-            return ids[0]
-        time.sleep(0.2)
-    return None
-
-
-def window_geometry(env, wid):
-    """(x, y, width, height) of the window on the screen."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
-                         text=True).stdout
-    values = dict(line.split("=") for line in out.split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
 def window_origin(env, wid):
@@ -63,20 +33,6 @@ def open_menu(disc, env, what):
         return None, None
     time.sleep(1.0)
     return menu, wid
-
-
-def close_to(colour, expected, tolerance=40):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
-
-
-def ended(process, timeout=10):
-    """Whether the process exits in time; kills it otherwise."""
-    try:
-        process.wait(timeout=timeout)
-        return True
-    except subprocess.TimeoutExpired:
-        process.kill()
-        return False
 
 
 def main():
