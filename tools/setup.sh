@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-private-dev libgl-dev zlib1g-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev
   libgtest-dev fonts-liberation
-  libisofs-dev qt6-wayland libarchive-tools binutils
+  libisofs-dev qt6-wayland libarchive-tools binutils weston
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
 )

@@ -6,7 +6,9 @@ what they depend on). Its window, icons and captions must match the menu
 packed on this machine, its music must be heard (SDL's disk output), also
 with the system's fonts hidden; without the runtime folder it must fail. The
 image must list the folder's files with their bytes and modes, and its tree
-must start the same way. A stop signal must leave nothing behind."""
+must start the same way. Under a headless Wayland compositor the medium's
+Wayland plugins must carry the window. A stop signal must leave nothing
+behind."""
 import array
 import os
 import re
@@ -156,6 +158,44 @@ def same_trees(a, b):
     return problems
 
 
+def wayland_checks(hidden, medium, work, env):
+    """Under a headless Wayland compositor the medium's Wayland plugins carry
+    the window (the compositor configures it); without them Qt gives up."""
+    runtime_dir = os.path.join(work, "wayland")
+    os.mkdir(runtime_dir, 0o700)
+    compositor = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=qv-wayland", "--idle-time=0"],
+                                  env=dict(env, XDG_RUNTIME_DIR=runtime_dir), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.time() + 10
+        while not os.path.exists(os.path.join(runtime_dir, "qv-wayland")) and time.time() < deadline:
+            time.sleep(0.1)
+        wayland = dict(env, XDG_RUNTIME_DIR=runtime_dir, WAYLAND_DISPLAY="qv-wayland", QT_QPA_PLATFORM="wayland",
+                       QT_LOGGING_RULES="qt.qpa.wayland.debug=true", SDL_AUDIODRIVER="dummy")
+        wayland.pop("DISPLAY", None)
+        for what, hide in (("the window is configured by a Wayland compositor", False),
+                           ("control: without the Wayland plugins the menu gives up", True)):
+            platforms = os.path.join(medium, "quvaro-runtime", "plugins", "platforms")
+            moved = [n for n in os.listdir(platforms) if n.startswith("libqwayland")] if hide else []
+            for name in moved:
+                os.rename(os.path.join(platforms, name), os.path.join(work, name))
+            menu = Hidden(hidden.prefix, hidden.tree, hidden.side, wayland, work).start(medium)
+            try:
+                menu.wait(timeout=4)
+            except subprocess.TimeoutExpired:
+                menu.send_signal(signal.SIGTERM)
+            ended(menu)
+            log = menu.stderr.read()
+            configured = "xdg_toplevel.configure" in log
+            check(what, (menu.returncode != 0 and not configured) if hide else
+                  (configured and menu.returncode == 128 + signal.SIGTERM), "exit %s" % menu.returncode)
+            for name in moved:
+                os.rename(os.path.join(work, name), os.path.join(platforms, name))
+    finally:
+        compositor.terminate()
+        compositor.wait()
+
+
 def stop_checks(demo, work):
     """SIGTERM at several moments of a run leaves no image, folder or hidden file."""
     for target, delay in (("stopped.iso", 0.3), ("stopped.iso", 0.8), ("stopped", 0.3), ("stopped", 0.8)):
@@ -238,6 +278,8 @@ def main():
         check("control: without its runtime folder the menu cannot start", failed and window_id(env, TITLE, 1) is None,
               "exit %s: %s" % (menu.returncode, (menu.stderr.read() or "").strip()[:120]))
         os.rename(runtime + ".away", runtime)
+        if shutil.which("weston"):
+            wayland_checks(hidden, medium, work, env)
 
         image = os.path.join(work, "demo.iso")
         made = subprocess.run([os.path.join(BIN, "qvzmedium"), "demo.def", image], cwd=demo, capture_output=True,
