@@ -1,5 +1,7 @@
 #include "creator/CreatorRun.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
@@ -63,9 +65,20 @@ fs::path CreatorRun::findMenuProgram() const {
     return programFolder_ / "quvaro";
 }
 
-RunResult CreatorRun::fail(RunResult result, std::string_view line) {
+RunResult CreatorRun::fail(RunResult result, std::string_view line, std::string_view reason) {
     sink_.log(line);
+    sink_.failure(line, reason);
     result.outcome = RunResult::Outcome::Failed;
+    return result;
+}
+
+// Usage lines go to the log and to standard error; the label says done.
+RunResult CreatorRun::usage(RunResult result, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) {
+        sink_.log(line);
+        sink_.failure(line, {});
+    }
+    sink_.setLabel(kLabelDone);
     return result;
 }
 
@@ -86,24 +99,11 @@ RunResult CreatorRun::run(std::string_view rawCommandLine) {
     const CommandLine line = parseCommandLine(rawCommandLine);
     RunResult result;
     result.quietClose = line.quietClose;
-    if (line.outcome == CommandLine::Outcome::Usage) {
-        sink_.log(kUsageLine);
-        sink_.log(kUsageSelfRunningLine);
-        sink_.setLabel(kLabelDone);
-        return result;
-    }
+    if (line.outcome == CommandLine::Outcome::Usage) return usage(result, {kUsageLine, kUsageSelfRunningLine});
     if (line.autorunSubstituted) sink_.log(line.packageFile + std::string(kAutorunSuffix));
-    if (line.outcome == CommandLine::Outcome::NameRefused) {
-        sink_.log(kUsageLine);
-        sink_.log(line.packageFile + std::string(kMustNotSuffix));
-        sink_.setLabel(kLabelDone);
-        return result;
-    }
-    if (line.outcome == CommandLine::Outcome::UsageOnly) {
-        sink_.log(kUsageLine);
-        sink_.setLabel(kLabelDone);
-        return result;
-    }
+    if (line.outcome == CommandLine::Outcome::NameRefused)
+        return usage(result, {kUsageLine, line.packageFile + std::string(kMustNotSuffix)});
+    if (line.outcome == CommandLine::Outcome::UsageOnly) return usage(result, {kUsageLine});
     return pack(line, result);
 }
 
@@ -142,7 +142,7 @@ RunResult CreatorRun::stop(RunResult result, const Stop& how) {
         result.outcome = RunResult::Outcome::Aborted;
         return result;
     }
-    return fail(result, how.line);
+    return fail(result, how.line, how.reason);
 }
 
 RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
@@ -150,13 +150,16 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     uint64_t scriptSize = 0;
     const auto scriptPath = resolveExisting(line.scriptFile);
     FileHandle script = scriptPath ? openRegularFile(*scriptPath, scriptSize) : nullptr;
-    if (!script) return fail(result, line.scriptFile + std::string(kNotFoundSuffix));
+    if (!script)
+        return fail(result, line.scriptFile + std::string(kNotFoundSuffix),
+                    scriptPath ? "not a regular file" : std::strerror(ENOENT));
     // The script is entry 0 and cannot be left out like another file.
     if (!ScriptScanner::storableName(toUpperAscii(fileNamePart(line.scriptFile))))
         return fail(result, std::string(kNameNotAllowedPrefix) + line.scriptFile);
 
     OutputFile output;
-    if (!output.create(line.packageFile, line.selfRunning)) return fail(result, creatingError_);
+    if (!output.create(line.packageFile, line.selfRunning))
+        return fail(result, creatingError_, output.failureReason());
     outputId_ = identityOf(output.target());
     if (outputId_ && outputId_ == identityOf(script.get())) return fail(result, wouldReplace(line.scriptFile));
 
@@ -202,7 +205,7 @@ std::optional<CreatorRun::Stop> CreatorRun::copyMenuProgram(OutputFile& output, 
     switch (copyBytes(menuProgram.get(), size, output.stream())) {
         case Copy::Ok: break;
         case Copy::ReadFailed: return Stop{false, std::string(kErrorOpeningMenuProgram)};
-        case Copy::WriteFailed: return Stop{false, creatingError_};
+        case Copy::WriteFailed: return Stop{false, creatingError_, std::strerror(errno)};
     }
     headerLength = static_cast<uint32_t>(size);
     if (!sink_.letEventsThrough()) return Stop{true, {}};
@@ -245,7 +248,7 @@ std::optional<CreatorRun::Stop> CreatorRun::finish(const CommandLine& line, Outp
     if (!sink_.letEventsThrough()) return Stop{true, {}};
     if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return Stop{false, completionError};
     if (!sink_.letEventsThrough()) return Stop{true, {}};
-    if (!output.commit()) return Stop{false, completionError};
+    if (!output.commit()) return Stop{false, completionError, output.failureReason()};
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // scan of the script and the writing of the package.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,8 +63,11 @@ public:
 private:
     // How a phase ended the run: aborted, or failed with the line to log.
     struct Stop {
+        Stop(bool aborted, std::string line, std::string reason = {})
+            : aborted(aborted), line(std::move(line)), reason(std::move(reason)) {}
         bool aborted = false;
         std::string line;
+        std::string reason;  // the system's words, when it gave any
     };
 
     // The run proper, once the command line named a script and a package,
@@ -78,7 +82,8 @@ private:
     std::optional<std::string> failureLine(package::WriteStatus status) const;
     std::string wouldReplace(std::string_view input) const;
     RunResult stop(RunResult result, const Stop& how);
-    RunResult fail(RunResult result, std::string_view line);
+    RunResult fail(RunResult result, std::string_view line, std::string_view reason = {});
+    RunResult usage(RunResult result, std::initializer_list<std::string_view> lines);
 
     CreatorSink& sink_;
     std::filesystem::path programFolder_;

@@ -3,6 +3,8 @@
 // (or standard output when there is no display).
 #include <string_view>
 
+#include "creator/LogLine.h"
+
 namespace qv::creator {
 
 class CreatorSink {
@@ -12,6 +14,9 @@ public:
     virtual void setLabel(std::string_view text) = 0;
     // Lets pending window events through; false once the user has aborted.
     virtual bool letEventsThrough() = 0;
+    // A failure or a usage line, with the system's reason when there is one,
+    // for standard error; the log keeps its own line as well.
+    virtual void failure(std::string_view line, std::string_view reason) { writeErrorLine(line, reason); }
 };
 
 }  // namespace qv::creator

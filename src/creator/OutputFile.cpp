@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr int kMaxLinkHops = 40;
 constexpr mode_t kPermissionBits = 07777;
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
 
 // A short hidden name, so that even an output name of 255 bytes leaves room.
 std::string temporaryName(std::mt19937& random) {
@@ -33,58 +35,119 @@ mode_t withExecute(mode_t mode) { return mode | ((mode & 0444) >> 2); }
 
 }  // namespace
 
+bool OutputFile::failWith(int error) { return failWith(std::strerror(error)); }
+
+bool OutputFile::failWith(std::string reason) {
+    reason_ = std::move(reason);
+    return false;
+}
+
 bool OutputFile::create(std::string_view packageFile, bool executable) {
     discard();
+    reason_.clear();
     const auto named = resolveForCreate(packageFile);
-    if (!named) return false;
+    if (!named) return failWith(ENOENT);
     std::error_code ec;
     fs::path target = *named;
     // A symbolic link is followed to the file it names, existing or not.
     for (int hop = 0; fs::is_symlink(target, ec); ++hop) {
         const fs::path link = fs::read_symlink(target, ec);
-        if (ec || hop == kMaxLinkHops) return false;
+        if (ec || hop == kMaxLinkHops) return failWith(ELOOP);
         target = (link.is_absolute() ? link : target.parent_path() / link).lexically_normal();
     }
-    if (fs::is_directory(target, ec)) return false;
     keptMode_.reset();
-    if (struct stat info {}; stat(target.c_str(), &info) == 0) keptMode_ = info.st_mode & kPermissionBits;
+    if (struct stat info {}; stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return failWith(EISDIR);
+        if (!S_ISREG(info.st_mode)) return failWith("it exists and is not a regular file");
+        keptMode_ = info.st_mode & kPermissionBits;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const mode_t mode = executable ? 0777 : 0666;
+    if (!openUnnamed(folder, mode) && !openNamed(folder, mode)) return false;
+    target_ = target;
+    executable_ = executable;
+    return true;
+}
 
+// A file with no name in the folder: it vanishes with the process however
+// that ends. It gets a name through the process's descriptor folder, so both
+// are needed.
+bool OutputFile::openUnnamed(const fs::path& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    if (access(kOwnDescriptors, X_OK) != 0) return false;
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    stream_ = fdopen(fd, "w+b");
+    if (!stream_) close(fd);
+    return stream_ != nullptr;
+#else
+    (void)folder;
+    (void)mode;
+    return false;
+#endif
+}
+
+bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
     std::mt19937 random(std::random_device{}());
-    const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path candidate = folder / temporaryName(random);
         // Named for the signal handler first: a signal right after the file
         // was made still removes it.
         removeOnStopSignal(candidate.string());
-        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
+        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
+            const int error = errno;
             removeOnStopSignal("");
-            if (errno == EEXIST) continue;
-            return false;
+            if (error == EEXIST) continue;
+            return failWith(error);
         }
         stream_ = fdopen(fd, "w+b");
         if (!stream_) {
+            const int error = errno;
             close(fd);
             unlink(candidate.c_str());
             removeOnStopSignal("");
-            return false;
+            return failWith(error);
         }
-        target_ = target;
         temporary_ = candidate;
-        executable_ = executable;
         return true;
     }
-    return false;
+    return failWith(EEXIST);
+}
+
+// An unnamed file gets a hidden temporary name (a link cannot replace an
+// existing file), which the rename then moves over the output.
+bool OutputFile::giveName() {
+    if (temporary_.empty()) {
+        std::mt19937 random(std::random_device{}());
+        const std::string descriptor = std::string(kOwnDescriptors) + "/" + std::to_string(fileno(stream_));
+        const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+        for (int attempt = 0; attempt < kNameAttempts && temporary_.empty(); ++attempt) {
+            const fs::path candidate = folder / temporaryName(random);
+            removeOnStopSignal(candidate.string());
+            if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temporary_ = candidate;
+            } else {
+                const int error = errno;
+                removeOnStopSignal("");
+                if (error != EEXIST) return failWith(error);
+            }
+        }
+        if (temporary_.empty()) return failWith(EEXIST);
+    }
+    return true;
 }
 
 bool OutputFile::commit() {
-    if (!stream_) return false;
-    bool ok = std::fflush(stream_) == 0;
-    if (ok && keptMode_) ok = fchmod(fileno(stream_), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0;
-    ok = (std::fclose(stream_) == 0) && ok;
+    if (!stream_) return failWith(EBADF);
+    bool ok = std::fflush(stream_) == 0 || failWith(errno);
+    if (ok && keptMode_)
+        ok = fchmod(fileno(stream_), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0 || failWith(errno);
+    if (ok) ok = giveName();
+    ok = (std::fclose(stream_) == 0 || failWith(errno)) && ok;
     stream_ = nullptr;
-    if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (!ok) unlink(temporary_.c_str());
+    if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0 || failWith(errno);
+    if (!ok && !temporary_.empty()) unlink(temporary_.c_str());
     removeOnStopSignal("");
     temporary_.clear();
     return ok;

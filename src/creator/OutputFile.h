@@ -1,14 +1,17 @@
 #pragma once
-// The creator's output, written to a temporary file in the output's folder
-// and renamed over the output only once the package is complete, so a failed
-// or aborted run never leaves a broken file under the final name nor
-// destroys an earlier package of that name. A stop signal removes the
-// temporary file too.
+// The creator's output, written to a file without a name in the output's
+// folder (where the file system allows; else to a short hidden temporary
+// file there) and put under the output's name only once the package is
+// complete. A failed, aborted or killed run never leaves a broken file under
+// the final name nor destroys an earlier package of that name; without a
+// name, not even SIGKILL leaves anything behind. A stop signal removes a
+// named temporary file too.
 #include <sys/types.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qv::creator {
@@ -20,7 +23,9 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { discard(); }
 
-    // executable: the output is a program (a self-running menu).
+    // executable: the output is a program (a self-running menu). An output
+    // that exists and is not a regular file (a pipe, a device, a folder) is
+    // refused and left alone.
     bool create(std::string_view packageFile, bool executable);
     std::FILE* stream() const { return stream_; }
     // The file the package will replace or become; an output that is a
@@ -32,13 +37,24 @@ public:
     bool commit();
     // Closes and removes the temporary file.
     void discard();
+    // Why create or commit failed, in the system's words.
+    const std::string& failureReason() const { return reason_; }
+    // Whether the file being written has no name yet.
+    bool unnamed() const { return stream_ && temporary_.empty(); }
 
 private:
+    bool openUnnamed(const std::filesystem::path& folder, mode_t mode);
+    bool openNamed(const std::filesystem::path& folder, mode_t mode);
+    bool giveName();
+    bool failWith(int error);
+    bool failWith(std::string reason);
+
     std::FILE* stream_ = nullptr;
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_;  // empty while the file has no name
     bool executable_ = false;
     std::optional<mode_t> keptMode_;  // permission bits of the file replaced
+    std::string reason_;
 };
 
 }  // namespace qv::creator

@@ -41,18 +41,25 @@ void onStopSignal(int sig) {
     errno = savedErrno;
 }
 
+void handleWithStop(int sig) {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int blocked : kStopSignals) sigaddset(&action.sa_mask, blocked);
+    sigaddset(&action.sa_mask, SIGPIPE);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
 }  // namespace
 
 bool installStopSignals() {
     const bool piped = pipeFds[0] >= 0 || pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
-    action.sa_flags = SA_RESTART;
-    for (int sig : kStopSignals) sigaction(sig, &action, nullptr);
+    for (int sig : kStopSignals) handleWithStop(sig);
     return piped;
 }
+
+void stopOnBrokenPipe() { handleWithStop(SIGPIPE); }
 
 int stopSignalFd() { return pipeFds[0]; }
 

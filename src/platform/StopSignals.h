@@ -11,6 +11,9 @@ namespace qv {
 // Installs the handlers; false when the pipe could not be made (the
 // handlers still record the signal).
 bool installStopSignals();
+// A writer whose output may be a pipe: a reader that went away (SIGPIPE)
+// stops it like the signals above, instead of killing it where it stands.
+void stopOnBrokenPipe();
 // Read end of the pipe, or -1.
 int stopSignalFd();
 // The signal received, or 0.

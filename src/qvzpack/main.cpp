@@ -41,12 +41,39 @@ int runHeadless(const std::string& commandLine) {
     return run.run(commandLine).exitStatus();
 }
 
+constexpr const char* kHelpText =
+    "Usage: qvzpack <scriptfile> [<packagefile>] [/S] [/Q]\n"
+    "Packs a menu script and every file it names into a package for the menu\n"
+    "program: a companion package, or with /S a self-running menu. /Q closes\n"
+    "the window when all went well. Without a display the log goes to standard\n"
+    "output. Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
+
+// --help, -h and --version anywhere on the line; nothing else is an option
+// of this form.
+bool answeredOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelpText, stdout);
+            return true;
+        }
+        if (argument == "--version") {
+            std::fputs("qvzpack " QV_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answeredOption(argc, argv)) return 0;
     // SIGINT, SIGTERM and SIGHUP end the run at once, in either mode; the
     // package's temporary file goes with it and an earlier package stays.
+    // So does a log reader that went away (SIGPIPE).
     qv::installStopSignals();
+    qv::stopOnBrokenPipe();
     qv::exitOnStopSignal();
 
     const std::string commandLine = qv::creator::joinArguments(std::vector<std::string>(argv + 1, argv + argc));

@@ -214,6 +214,40 @@ TEST_F(CreatorRunTest, FailuresAndAbortsKeepTheEarlierOutput) {
     EXPECT_EQ(qv::test::readFile(dir.path() / "MENU.QVZ"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'p', 'a', 'c', 'k', 'a', 'g', 'e'}));
 }
 
+// An output that exists and is not a regular file (or a link to one) is
+// refused and left as it is; the log keeps its line, standard error gets the
+// reason too.
+TEST_F(CreatorRunTest, OutputsThatAreNoRegularFilesAreRefusedAndLeftAlone) {
+    dir.write("menu.def", "[Quvaro]\n");
+    ASSERT_EQ(mkfifo((dir.path() / "PIPE.QVZ").c_str(), 0600), 0);
+    fs::create_directory_symlink("PIPE.QVZ", dir.path() / "LINK.QVZ");
+    fs::create_directory(dir.path() / "FOLDER.QVZ");
+    struct Case {
+        const char* line;
+        const char* failure;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"menu.def pipe.qvz", "Error creating PIPE.QVZ", "it exists and is not a regular file"},
+                          Case{"menu.def link.qvz", "Error creating LINK.QVZ", "it exists and is not a regular file"},
+                          Case{"menu.def folder.qvz", "Error creating FOLDER.QVZ", "Is a directory"},
+                          Case{"menu.def nofolder/out.qvz", "Error creating NOFOLDER/OUT.QVZ", "No such file or directory"}}) {
+        sink.failures.clear();
+        EXPECT_EQ(run(c.line).outcome, Outcome::Failed) << c.line;
+        EXPECT_EQ(sink.lines.back(), c.failure);
+        EXPECT_EQ(sink.failures, (std::vector<std::pair<std::string, std::string>>{{c.failure, c.reason}})) << c.line;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat((dir.path() / "PIPE.QVZ").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.QVZ"));
+}
+
+TEST_F(CreatorRunTest, UsageGoesToStandardErrorToo) {
+    run("");
+    EXPECT_EQ(sink.failures.size(), 2u);
+    EXPECT_EQ(sink.failures.front().first, "Usage: qvZPack <scriptfile> [<packagefile>] [/S]");
+}
+
 TEST_F(CreatorRunTest, ACompressedSizeBeyondThreeBytesIsAZlibFailure) {
     dir.write("menu.def", "MUSIC=noise.bin\n");
     dir.write("noise.bin", qv::test::noiseBytes(0xFFFFFF));

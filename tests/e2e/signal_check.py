@@ -183,7 +183,20 @@ def creator_checks(work, env, display):
     def temporaries():
         return [n for n in os.listdir(disc) if n.startswith(".")]
 
-    for mode, sig in (("headless", signal.SIGTERM), ("windowed", signal.SIGINT), ("windowed", signal.SIGHUP)):
+    def writing(process):
+        """Whether the creator is writing a package: a file without a name
+        (or a hidden temporary one) in the folder that has grown."""
+        for fd in os.listdir("/proc/%d/fd" % process.pid) if process.poll() is None else []:
+            try:
+                target = os.readlink("/proc/%d/fd/%s" % (process.pid, fd))
+                if target.startswith(disc + "/") and os.stat("/proc/%d/fd/%s" % (process.pid, fd)).st_size > 0:
+                    return True
+            except OSError:
+                pass
+        return False
+
+    for mode, sig in (("headless", signal.SIGTERM), ("windowed", signal.SIGINT), ("windowed", signal.SIGHUP),
+                      ("headless", signal.SIGKILL)):
         with open(os.path.join(disc, "OUT.QVZ"), "wb") as f:
             f.write(b"earlier package")
         run_env = dict(env)
@@ -193,14 +206,27 @@ def creator_checks(work, env, display):
             run_env["DISPLAY"] = display
         creator = subprocess.Popen([qvzpack, "menu.def", "out.qvz"], cwd=disc, env=run_env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        writing = wait_for(lambda: temporaries() and os.path.getsize(os.path.join(disc, temporaries()[0])) > 0)
-        check("creator %s: the package is being written" % mode, writing)
+        check("creator %s: the package is being written" % mode, wait_for(lambda: writing(creator)))
         took, status = end_with(creator, sig)
-        check("creator %s %s ends promptly" % (mode, sig.name), took < PROMPT and status == 128 + sig,
+        expected = -signal.SIGKILL if sig == signal.SIGKILL else 128 + sig
+        check("creator %s %s ends promptly" % (mode, sig.name), took < PROMPT and status == expected,
               "%.2f s, status %s" % (took, status))
         check("creator %s %s leaves no temporary file" % (mode, sig.name), temporaries() == [], str(temporaries()))
         with open(os.path.join(disc, "OUT.QVZ"), "rb") as f:
             check("creator %s %s keeps the earlier package" % (mode, sig.name), f.read() == b"earlier package")
+
+    # A log reader that goes away (qvzpack ... | head -1): the broken pipe
+    # ends the run like a stop signal, leaving nothing behind.
+    for args in (["menu.def", "out.qvz"], ["menu.def", "out.exe", "/S"]):
+        headless = {k: v for k, v in env.items() if k != "DISPLAY"}
+        creator = subprocess.Popen([qvzpack] + args, cwd=disc, env=headless, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        creator.stdout.readline()
+        creator.stdout.close()
+        status = creator.wait(timeout=60)
+        check("creator %s | head -1: ends by the broken pipe" % " ".join(args), status == 128 + signal.SIGPIPE,
+              "status %s" % status)
+        check("creator %s | head -1: leaves no temporary file" % " ".join(args), temporaries() == [], str(temporaries()))
 
     small = os.path.join(work, "small")
     os.mkdir(small)

@@ -3,6 +3,7 @@
 // play the user pressing Abort at a chosen pause.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "creator/CreatorSink.h"
@@ -17,8 +18,12 @@ public:
         if (onLabel) onLabel(label);
     }
     bool letEventsThrough() override { return ++pauses != abortAtPause; }
+    void failure(std::string_view line, std::string_view reason) override {
+        failures.emplace_back(std::string(line), std::string(reason));
+    }
 
     std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> failures;  // line, reason
     std::string label;
     int pauses = 0;
     int abortAtPause = -1;

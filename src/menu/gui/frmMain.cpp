@@ -140,6 +140,7 @@ frmMain::~frmMain() = default;
 void frmMain::fail(std::string_view message) {
     if (services_.messages && !stopping()) services_.messages->showError(kText140ErrorTitle, message);
     Unload();
+    removeTempFolder(tempFolder);  // the program ends, whatever the music said
 }
 
 bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
@@ -228,14 +229,19 @@ frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageL
         case PackageExtractor::Status::TempPathTooShort: fail(kText142TempPath); break;
         case PackageExtractor::Status::Failed: fail(kText143Extracting); break;
         case PackageExtractor::Status::ReadFailed: fail(kText144Damaged); break;
-        case PackageExtractor::Status::Stopped: Unload(); break;
+        case PackageExtractor::Status::Stopped:
+            Unload();
+            removeTempFolder(tempFolder);
+            break;
     }
     return Source::Failed;
 }
 
+// The unpacked files go only with a close that goes ahead: a refused one
+// (music busy) leaves the menu running on them.
 bool frmMain::Unload() {
     const bool closing = !services_.music || services_.music->CloseMusic();
-    removeTempFolder(tempFolder);
+    if (closing) removeTempFolder(tempFolder);
     return closing;
 }
 

@@ -477,8 +477,12 @@ private slots:
         QCOMPARE(window->windowTitle(), caption);
     }
 
+    // A refused close changes nothing: the unpacked files stay and the items
+    // that use them still work.
     void escapeClosesAndBusyMusicKeepsTheWindowOpen() {
-        dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n")}}));
+        dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n"
+                                                                            "ITEM=Setup|||RUN setup.sh||\n")},
+                                                       {"SETUP.SH", bytesOf("#!/bin/sh\n")}}));
         auto window = makeWindow();
         QVERIFY(window->Load());
         window->show();
@@ -486,7 +490,10 @@ private slots:
         music.busy = true;
         window->eButton->click();
         QVERIFY(window->isVisible());
-        QVERIFY(!fs::exists(window->tempFolder));  // files are removed all the same
+        QVERIFY(fs::exists(fs::path(window->tempFolder) / "SETUP.SH"));
+        QVERIFY(fs::exists(fs::path(window->tempFolder) / "MENU.DEF"));
+        clickOn(window->eLabel[1]);
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
         music.busy = false;
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
