@@ -49,6 +49,10 @@ bool SdlSoundLayer::init() {
 }
 
 bool SdlSoundLayer::openDevice() {
+    // The program's own handlers answer SIGINT and SIGTERM: SDL would put
+    // its own in their place (and then swallow the signal) when it starts
+    // before them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRequestedRate;

@@ -39,6 +39,11 @@ int signalStatus() { return 128 + qv::stopSignal(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
+    // moment on: during start-up (also while a box is open or a package is
+    // being unpacked) and while the menu is shown. The temporary folder goes
+    // with it. Installed before any other thread exists.
+    qv::installStopSignals();
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
@@ -49,11 +54,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qv::menu::useRuntimeFonts(programFile);
 
-    // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
-    // moment on: during start-up (also while a box is open or a package is
-    // being unpacked) and while the menu is shown. The temporary folder goes
-    // with it.
-    qv::installStopSignals();
     // Music: the player on SDL, ticking on the window's thread. Without a
     // sound output it stays off and the menu works silently.
     qv::music::QtMusicHost musicHost;
