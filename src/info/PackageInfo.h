@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace qv::info {
+#include "info/OpenedPackage.h"
 
-// Exit statuses.
-inline constexpr int kSound = 0;
-inline constexpr int kDamaged = 1;
-inline constexpr int kUsage = 2;  // also: the package cannot be read, or an extraction was refused
+namespace qv::info {
 
 // Runs "qvzinfo" with its arguments (without the program name).
 int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -1,10 +1,9 @@
 #include "menu/BackgroundWriter.h"
 
-#include <cstdio>
-
 namespace qv::menu {
 
-BackgroundWriter::BackgroundWriter(bool threaded) : threaded_(threaded) {
+BackgroundWriter::BackgroundWriter(const package::FolderWriter& folder, bool threaded)
+    : folder_(folder), threaded_(threaded) {
     if (threaded_) thread_ = std::thread(&BackgroundWriter::run, this);
 }
 
@@ -18,21 +17,14 @@ BackgroundWriter::~BackgroundWriter() {
     thread_.join();
 }
 
-bool BackgroundWriter::writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
-    return (std::fclose(out) == 0) && written;
-}
-
-bool BackgroundWriter::write(std::string path, const uint8_t* data, size_t size) {
-    if (!threaded_) return ok_ = ok_ && writeFile(path, data, size);
+bool BackgroundWriter::write(std::string name, const uint8_t* data, size_t size) {
+    if (!threaded_) return ok_ = ok_ && folder_.writeNew(name, data, size);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !pending_; });
     if (!ok_) return false;
     // A small file is written at once: handing it over would cost more.
-    if (size < kHandOverSize) return ok_ = writeFile(path, data, size);
-    path_ = std::move(path);
+    if (size < kHandOverSize) return ok_ = folder_.writeNew(name, data, size);
+    name_ = std::move(name);
     data_ = data;
     size_ = size;
     pending_ = true;
@@ -52,9 +44,9 @@ void BackgroundWriter::run() {
     for (;;) {
         changed_.wait(lock, [&] { return pending_ || quit_; });
         if (!pending_) return;  // quit with nothing left to write
-        const std::string path = path_;
+        const std::string name = name_;
         lock.unlock();
-        const bool written = writeFile(path, data_, size_);
+        const bool written = folder_.writeNew(name, data_, size_);
         lock.lock();
         ok_ = ok_ && written;
         pending_ = false;

@@ -9,36 +9,37 @@
 #include <string>
 #include <thread>
 
+#include "package/FolderWriter.h"
+
 namespace qv::menu {
 
 class BackgroundWriter {
 public:
     static constexpr size_t kHandOverSize = 64 * 1024;
 
-    explicit BackgroundWriter(bool threaded);
+    // Files go into folder, each under a new name (see FolderWriter).
+    BackgroundWriter(const package::FolderWriter& folder, bool threaded);
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
     // Waits for the file before, then starts writing this one (data must
     // stay valid until the next call). False when the file before failed.
-    bool write(std::string path, const uint8_t* data, size_t size);
+    bool write(std::string name, const uint8_t* data, size_t size);
     // Waits for the last file; false when it failed.
     bool finish();
-
-    // Creates path (emptying it) and writes the bytes; true when all went well.
-    static bool writeFile(const std::string& path, const uint8_t* data, size_t size);
 
 private:
     void run();
 
+    const package::FolderWriter& folder_;
     bool threaded_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool pending_ = false;  // a file is handed over and not yet written
     bool ok_ = true;        // every file so far was written
     bool quit_ = false;
-    std::string path_;
+    std::string name_;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     std::thread thread_;

@@ -66,6 +66,8 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
         else if (errno != EEXIST) return Status::Failed;
     }
     if (tempFolder_.empty()) return Status::Failed;
+    folder_ = std::make_unique<package::FolderWriter>();
+    if (!folder_->open(folder) || !folder_->lockFolder()) return Status::Failed;
 
     package::PackageReader reader;
     const package::ReadStatus opened = reader.open(file, location);
@@ -96,7 +98,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     };
     draw(barWidth(reader.consumedBytes(), total));
     // Entry i is written while entry i + 1 is read and inflated.
-    BackgroundWriter writer(std::thread::hardware_concurrency() > 1);
+    BackgroundWriter writer(*folder_, std::thread::hardware_concurrency() > 1);
     package::PackageEntry entry;
     for (size_t i = 0; i < names.size(); ++i) {
         if (stopRequested_ && stopRequested_()) {
@@ -114,7 +116,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
             writer.finish();
             return fromRead(status);
         }
-        if (!writer.write(path, entry.data, entry.size)) return Status::Failed;
+        if (!writer.write(names[i], entry.data, entry.size)) return Status::Failed;
         draw(barWidth(reader.consumedBytes(), total));
     }
     if (!writer.finish()) return Status::Failed;

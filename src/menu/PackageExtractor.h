@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "package/FolderWriter.h"
 
 #include "package/PackageLocator.h"
 
@@ -54,6 +57,9 @@ public:
     const std::string& tempFolder() const { return tempFolder_; }
     // The file written for entry 0; empty for a package without entries.
     const std::string& scriptPath() const { return scriptPath_; }
+    // The open folder, locked while it is held: the menu keeps it for as
+    // long as it runs, so that a later menu can tell the folder is in use.
+    std::unique_ptr<package::FolderWriter> takeFolder() { return std::move(folder_); }
 
 private:
     Status run(std::FILE* file, const package::PackageLocation& location, bool& showProgress);
@@ -65,6 +71,7 @@ private:
     FreeSpaceProbe freeSpace_ = freeSpaceOf;
     std::string tempFolder_;
     std::string scriptPath_;
+    std::unique_ptr<package::FolderWriter> folder_;
 };
 
 // Deletes the files in folder and then the folder, ignoring every error.

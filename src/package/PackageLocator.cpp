@@ -37,22 +37,24 @@ LocateResult locateAppended(std::FILE* file) {
     if (!isSignature(trailer.data())) return {LocateStatus::NotPresent, {}};
 
     const uint64_t offset = readBigEndian24(trailer.data() + kSignatureSize);
-    if (offset + kSignatureSize > length - kAppendedTrailerSize) return {LocateStatus::Damaged, {}};
+    if (offset + kSignatureSize > length - kAppendedTrailerSize)
+        return {LocateStatus::Damaged, {}, LocateFault::OffsetBeyondEnd, offset, length};
     std::array<uint8_t, kSignatureSize> signature{};
     if (!readAt(file, offset, signature.data(), signature.size())) return {LocateStatus::ReadFailed, {}};
-    if (!isSignature(signature.data())) return {LocateStatus::Damaged, {}};
+    if (!isSignature(signature.data()))
+        return {LocateStatus::Damaged, {}, LocateFault::NoSignatureAtOffset, offset, length};
     return {LocateStatus::Found, {Placement::Appended, offset, length - offset, kAppendedTrailerSize}};
 }
 
 LocateResult locateCompanion(std::FILE* file) {
     uint64_t length = 0;
     if (!fileLength(file, length)) return {LocateStatus::ReadFailed, {}};
-    if (length < kSignatureSize) return {LocateStatus::Damaged, {}};
+    if (length < kSignatureSize) return {LocateStatus::Damaged, {}, LocateFault::TooShort, 0, length};
     std::array<uint8_t, kSignatureSize> bytes{};
     if (!readAt(file, length - kSignatureSize, bytes.data(), bytes.size())) return {LocateStatus::ReadFailed, {}};
-    if (!isSignature(bytes.data())) return {LocateStatus::Damaged, {}};
+    if (!isSignature(bytes.data())) return {LocateStatus::Damaged, {}, LocateFault::NoEndSignature, 0, length};
     if (!readAt(file, 0, bytes.data(), bytes.size())) return {LocateStatus::ReadFailed, {}};
-    if (!isSignature(bytes.data())) return {LocateStatus::Damaged, {}};
+    if (!isSignature(bytes.data())) return {LocateStatus::Damaged, {}, LocateFault::NoStartSignature, 0, length};
     return {LocateStatus::Found, {Placement::Companion, 0, length, kCompanionTrailerSize}};
 }
 

@@ -18,9 +18,22 @@ struct PackageLocation {
     size_t trailerSize = 0;
 };
 
+// What is wrong with a file that is no sound package, for messages.
+enum class LocateFault {
+    None,
+    TooShort,             // shorter than the signature
+    NoEndSignature,       // the file does not end with the signature (no trailer)
+    NoStartSignature,     // a companion package that does not begin with it
+    OffsetBeyondEnd,      // an appended trailer pointing past the end of the file
+    NoSignatureAtOffset,  // an appended trailer pointing where no package begins
+};
+
 struct LocateResult {
     LocateStatus status = LocateStatus::NotPresent;
     PackageLocation location;
+    LocateFault fault = LocateFault::None;
+    uint64_t recordedOffset = 0;  // with the two offset faults
+    uint64_t fileLength = 0;
 };
 
 // NotPresent when the last 6 bytes do not begin with the signature; Damaged

@@ -11,16 +11,17 @@ namespace qv::package {
 bool PackageReader::readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes) {
     toc_.clear();
     const uint64_t length = location_.bodyLength;
+    bodyBytes = countOffset + 2;
     if (countOffset + 2 > length) return false;
     std::array<uint8_t, 2> count{};
     if (!readAt(file_, location_.bodyOffset + countOffset, count.data(), count.size())) return false;
     const size_t n = readBigEndian16(count.data());
     const uint64_t tocBytes = static_cast<uint64_t>(n) * entrySize;
+    bodyBytes = countOffset + 2 + tocBytes;
     if (countOffset + 2 + tocBytes > length) return false;
     std::vector<uint8_t> bytes(tocBytes);
     if (tocBytes > 0 && !readAt(file_, location_.bodyOffset + countOffset + 2, bytes.data(), bytes.size()))
         return false;
-    bodyBytes = countOffset + 2 + tocBytes;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* e = bytes.data() + i * entrySize;
         TocEntry entry{e[0], readBigEndian24(e + 1), 0};
@@ -44,13 +45,17 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
                             readAt(file, location.bodyOffset + kSignatureSize, markers.data(), markers.size()) &&
                             markers[0] == kMarkerByte0 && markers[1] == kMarkerByte1;
     uint64_t bodyBytes = 0;
-    if (hasMarkers && readToc(kCompressedCountOffset, kCompressedTocEntrySize, true, bodyBytes) &&
-        bodyBytes == expected) {
+    present_ = expected;
+    const bool compressedRead = hasMarkers && readToc(kCompressedCountOffset, kCompressedTocEntrySize, true, bodyBytes);
+    if (hasMarkers) described_ = bodyBytes;
+    if (compressedRead && bodyBytes == expected) {
         layout_ = Layout::Compressed;
         position_ = kCompressedHeaderSize + kCompressedTocEntrySize * toc_.size();
         return ReadStatus::Ok;
     }
-    if (readToc(kStoredCountOffset, kStoredTocEntrySize, false, bodyBytes) && bodyBytes == expected) {
+    const bool storedRead = readToc(kStoredCountOffset, kStoredTocEntrySize, false, bodyBytes);
+    if (!hasMarkers) described_ = bodyBytes;
+    if (storedRead && bodyBytes == expected) {
         layout_ = Layout::Stored;
         position_ = kStoredHeaderSize + kStoredTocEntrySize * toc_.size();
         return ReadStatus::Ok;

@@ -50,6 +50,11 @@ public:
     // those read so far (count and TOC included).
     uint64_t totalBytes() const { return location_.bodyLength - kSignatureSize; }
     uint64_t consumedBytes() const { return position_ - kSignatureSize; }
+    // After open() found the package damaged: the body bytes its table of
+    // contents describes (as far as it could be read) and those present,
+    // for the layout its marker bytes announce.
+    uint64_t describedBytes() const { return described_; }
+    uint64_t presentBytes() const { return present_; }
 
 private:
     struct TocEntry {
@@ -82,6 +87,7 @@ private:
     EntryInflater inflater_;
     GrowBuffer raw_[2], inflated_[2];  // used in turn, entry by entry
     int slot_ = 0;
+    uint64_t described_ = 0, present_ = 0;
 };
 
 }  // namespace qv::package

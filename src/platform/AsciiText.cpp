@@ -32,4 +32,30 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string escapeControls(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': shown += "\\\\"; continue;
+            case '\a': shown += "\\a"; continue;
+            case '\b': shown += "\\b"; continue;
+            case '\f': shown += "\\f"; continue;
+            case '\n': shown += "\\n"; continue;
+            case '\r': shown += "\\r"; continue;
+            case '\t': shown += "\\t"; continue;
+            case '\v': shown += "\\v"; continue;
+            default: break;
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                                  static_cast<char>('0' + (byte & 7)), '\0'};
+            shown += octal;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace qv

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "info/PackageInfo.h"
+#include "platform/StopSignals.h"
 
 int main(int argc, char** argv) {
+    // A stop signal ends an extraction between entries, its temporary files removed.
+    qv::installStopSignals();
     return qv::info::runPackageInfo(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

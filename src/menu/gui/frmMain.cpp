@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "menu/ColorNames.h"
+#include "menu/FolderReclaim.h"
 #include "menu/ItemCommand.h"
 #include "menu/ItemLayout.h"
 #include "menu/MenuPage.h"
@@ -157,6 +158,8 @@ bool frmMain::Load() {
     hoverIndex = kNoItem;
     setCaption(eLabel[kStatusLine], displayText(versionText));
 
+    // Folders left by menus that were killed outright go first.
+    reclaimAbandonedFolders(services_.tempPath);
     const std::string base = basePath(services_.programFile);
     scriptPath = base;
     Source source = openAppendedPackage();
@@ -222,6 +225,7 @@ frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageL
     if (services_.freeSpace) extractor.setFreeSpaceProbe(services_.freeSpace);
     const PackageExtractor::Status status = extractor.extract(file, location);
     tempFolder = extractor.tempFolder();
+    tempFolderLock_ = extractor.takeFolder();
     switch (status) {
         case PackageExtractor::Status::Ok:
             if (!extractor.scriptPath().empty()) scriptPath = extractor.scriptPath();

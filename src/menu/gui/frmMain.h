@@ -16,6 +16,7 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/StartupNames.h"
+#include "package/FolderWriter.h"
 #include "package/PackageLocator.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
@@ -134,6 +135,7 @@ private:
     QPixmap backPicture_;
     std::optional<QColor> bandColor_;
     std::unique_ptr<frmInit> progress_;
+    std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     QObject* pressed_ = nullptr;  // the control a left-button press began on
     FocusRing* focusRing_ = nullptr;
     ItemNavigation navigation_;

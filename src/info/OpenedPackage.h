@@ -1,0 +1,44 @@
+#pragma once
+// A package opened for qvzinfo: located, its layout read and its names read
+// ahead, or a message that says what is wrong and where.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "package/PackageLocator.h"
+#include "package/PackageReader.h"
+#include "platform/FileHandle.h"
+#include "platform/FileIdentity.h"
+
+namespace qv::info {
+
+// Exit statuses.
+inline constexpr int kSound = 0;
+inline constexpr int kDamaged = 1;
+inline constexpr int kUsage = 2;  // also: the package cannot be read, or an extraction was refused
+
+struct OpenedPackage {
+    FileHandle file;
+    FileIdentity identity;
+    package::PackageLocation location;
+    package::PackageReader reader;
+    std::vector<std::string> names;  // read ahead, in TOC order
+};
+
+// Reports on err and gives nothing when the package cannot be read (status
+// kUsage) or is damaged (kDamaged).
+std::unique_ptr<OpenedPackage> openPackage(const std::string& path, std::ostream& err, int& status);
+
+// "entry 3 (NAME)", the name shown with its control characters escaped.
+std::string describe(size_t index, const std::string& name);
+
+// The first entry whose name the menu program would refuse, if any.
+std::optional<size_t> firstUnsafeName(const std::vector<std::string>& names);
+
+// What is wrong with a file that is not a sound package, in words.
+std::string locateFaultText(const package::LocateResult& found);
+
+}  // namespace qv::info
