@@ -14,6 +14,7 @@ PACKAGES=(
   libsndfile1-dev libopenmpt-dev libsdl2-dev
   libgtest-dev fonts-liberation
   libisofs-dev qt6-wayland libarchive-tools binutils weston
+  lintian desktop-file-utils
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
 )

@@ -3,7 +3,8 @@
 prefix puts the four programs, the manual pages, the README, the demo and
 the desktop entry in place; the installed qvzpack makes a self-running menu
 with the installed menu program, which the installed qvzinfo finds sound; man
-reads every page; cpack makes a .deb that holds the same files."""
+reads every page; cpack makes a .deb that holds the same files, which
+lintian passes without an error or a warning."""
 import os
 import subprocess
 import sys
@@ -14,7 +15,8 @@ from e2e_support import check, finish
 BUILD = os.path.abspath(sys.argv[1])
 EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "bin/qvzmedium", "share/man/man1/quvaro.1.gz",
             "share/man/man1/qvzpack.1.gz", "share/man/man1/qvzinfo.1.gz", "share/man/man1/qvzmedium.1.gz", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
-            "share/applications/qvzpack.desktop"]
+            "share/applications/qvzpack.desktop", "share/icons/hicolor/scalable/apps/qvzpack.svg",
+            "share/doc/quvaro/changelog.gz", "share/doc/quvaro/copyright"]
 
 
 def main():
@@ -61,6 +63,15 @@ def main():
             check("its dependencies name the runtime libraries", "libqt6widgets6" in fields and "libsdl2" in fields
                   and "libisofs6" in fields and "binutils" in fields,
                   fields.strip()[:200])
+            # As Debian's maintainers check a package: no error, no warning.
+            linted = subprocess.run(["lintian", "--no-tag-display-limit", deb], capture_output=True, text=True)
+            complaints = [line for line in linted.stdout.splitlines() if line.startswith(("E:", "W:"))]
+            check("lintian reports no error and no warning", not complaints and "E:" not in linted.stderr,
+                  "; ".join(complaints)[:400] + linted.stderr[-200:])
+            desktop = subprocess.run(["desktop-file-validate", os.path.join(prefix, "share/applications/qvzpack.desktop")],
+                                     capture_output=True, text=True)
+            check("the desktop entry is valid", desktop.returncode == 0 and not desktop.stdout.strip(),
+                  desktop.stdout.strip()[:300])
 
 
 if __name__ == "__main__":

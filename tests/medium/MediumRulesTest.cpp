@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckedLabelTest, UpperCaseWithinTheLimitsOrNothing) {
     EXPECT_EQ(qv::medium::checkedLabel("demo_2"), "DEMO_2");
     EXPECT_EQ(qv::medium::checkedLabel(std::string(32, 'a')), std::string(32, 'A'));
-    for (const std::string refused : {std::string(), std::string(33, 'A'), std::string("MY DISC"), std::string("A-B"),
+    for (const std::string& refused : {std::string(), std::string(33, 'A'), std::string("MY DISC"), std::string("A-B"),
                                       std::string("DISC."), std::string("\xc3\xa9")})
         EXPECT_FALSE(qv::medium::checkedLabel(refused)) << refused;
 }
