@@ -44,6 +44,12 @@ def main():
         check("the installed qvzinfo finds it sound", tested.returncode == 0 and tested.stdout == "OK\n",
               tested.stdout + tested.stderr)
 
+        for option, says in (("--help", "Usage: qvzpack"), ("-h", "Usage: qvzpack"), ("--version", "qvzpack 1.0.1")):
+            answered = subprocess.run([os.path.join(prefix, "bin", "qvzpack"), option], cwd=disc, env=env,
+                                      capture_output=True, text=True)
+            check("qvzpack %s answers" % option, answered.returncode == 0 and answered.stdout.startswith(says),
+                  answered.stdout[:80])
+
         for page in ("quvaro", "qvzpack", "qvzinfo", "qvzmedium"):
             shown = subprocess.run(["man", "-l", "-P", "cat", os.path.join(prefix, "share/man/man1", page + ".1.gz")],
                                    capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
