@@ -15,14 +15,15 @@ std::unique_ptr<ModuleRenderer> ModuleRenderer::load(const std::string& file, in
     if (!resolved) return nullptr;
     uint64_t size = 0;
     FileHandle handle = openRegularFile(*resolved, size);
-    if (!handle) return nullptr;
+    // Refused before a byte is read: a module is a few megabytes at most.
+    if (!handle || size == 0 || size > kMaxModuleBytes) return nullptr;
     std::vector<char> bytes;
     try {
         bytes.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), handle.get()) != bytes.size()) return nullptr;
+    if (std::fread(bytes.data(), 1, bytes.size(), handle.get()) != bytes.size()) return nullptr;
     openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
                                                                 nullptr, openmpt_error_func_ignore, nullptr, nullptr,
                                                                 nullptr, nullptr);

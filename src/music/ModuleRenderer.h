@@ -1,5 +1,6 @@
 #pragma once
 // A tracker module (MOD, S3M, IT, XM) rendered with libopenmpt.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,9 @@ namespace qv::music {
 
 class ModuleRenderer : public AudioSource {
 public:
+    // Larger files are refused unread (package entries are at most 16 MiB).
+    static constexpr uint64_t kMaxModuleBytes = 32 << 20;
+
     // Nothing when the file cannot be read or is no module.
     static std::unique_ptr<ModuleRenderer> load(const std::string& file, int outputRate);
     ~ModuleRenderer() override;

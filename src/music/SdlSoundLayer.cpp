@@ -1,6 +1,7 @@
 #include "music/SdlSoundLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "music/ModuleRenderer.h"
@@ -101,6 +102,11 @@ void SdlSoundLayer::callback(void* self, Uint8* stream, int length) {
         out += n * 2;
         frames -= n;
     }
+    // A damaged file must not reach the speakers: no NaN or infinity, and
+    // nothing beyond full scale.
+    auto* samples = reinterpret_cast<float*>(stream);
+    for (size_t i = 0, count = static_cast<size_t>(length) / sizeof(float); i < count; ++i)
+        samples[i] = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
 }
 
 void SdlSoundLayer::decodeLoop() {

@@ -4,6 +4,9 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 
@@ -12,6 +15,18 @@ namespace {
 
 constexpr sf_count_t kReadFrames = 4096;
 constexpr int kMaxChannels = 8;  // what the converter takes
+// Rates outside these are no music a menu plays: a damaged or hostile
+// header. (The converter multiplies its buffers by the ratio of the rates.)
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+// Longest length told in milliseconds; beyond it (or unknown, as for a
+// stream cut short) the length is 0 and the track simply plays to its end.
+constexpr sf_count_t kMaxLengthSeconds = std::numeric_limits<int>::max() / 1000 - 1;
+
+int lengthInMs(sf_count_t frames, int rate) {
+    if (frames <= 0 || frames / rate > kMaxLengthSeconds) return 0;
+    return static_cast<int>(frames / rate * 1000 + frames % rate * 1000 / rate);
+}
 
 }  // namespace
 
@@ -31,9 +46,13 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int 
     }
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
     decoder->file_ = sound;
-    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate <= 0 || info.frames < 0) return nullptr;
+    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
+        info.samplerate > kMaxRate || info.frames < 0)
+        return nullptr;
     decoder->channels_ = info.channels;
-    decoder->lengthMs_ = static_cast<int>(info.frames * 1000 / info.samplerate);
+    decoder->inputRate_ = info.samplerate;
+    decoder->outputRate_ = outputRate;
+    decoder->lengthMs_ = lengthInMs(info.frames, info.samplerate);
     decoder->converter_ =
         SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_F32SYS, 2, outputRate);
     if (!decoder->converter_) return nullptr;
@@ -47,9 +66,15 @@ StreamDecoder::~StreamDecoder() {
 }
 
 size_t StreamDecoder::render(float* stereo, size_t frames) {
-    const int wanted = static_cast<int>(frames * 2 * sizeof(float));
+    constexpr int kFrameBytes = 2 * sizeof(float);
+    const int wanted = static_cast<int>(frames * kFrameBytes);
     while (!drained_ && SDL_AudioStreamAvailable(converter_) < wanted) {
-        const sf_count_t read = sf_readf_float(file_, input_.data(), kReadFrames);
+        // Fed by what the output still needs, not by whole input pieces:
+        // at a low input rate one piece would make a great many frames.
+        const int64_t missing = (wanted - SDL_AudioStreamAvailable(converter_)) / kFrameBytes + 1;
+        const sf_count_t piece =
+            std::clamp<sf_count_t>(missing * inputRate_ / outputRate_ + 1, 1, kReadFrames);
+        const sf_count_t read = sf_readf_float(file_, input_.data(), piece);
         if (read <= 0) {
             SDL_AudioStreamFlush(converter_);
             drained_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 // A stream (WAV, OGG, MP3) decoded piece by piece with libsndfile and
-// converted to the output's rate and to stereo by an SDL audio stream.
+// converted to the output's rate and to stereo by an SDL audio stream. A
+// rate no music has is refused; the converter is fed no more than the output
+// needs, so memory and work stay bounded whatever the file says.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ private:
     SNDFILE* file_ = nullptr;
     _SDL_AudioStream* converter_ = nullptr;
     int channels_ = 0;
+    int inputRate_ = 0;
+    int outputRate_ = 0;
     int lengthMs_ = 0;
     bool drained_ = false;
     std::vector<float> input_;

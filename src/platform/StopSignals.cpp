@@ -1,17 +1,21 @@
 #include "platform/StopSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace qv {
 namespace {
 
 int pipeFds[2] = {-1, -1};
+int deadlineFds[2] = {-1, -1};  // the deadline thread's own pipe
 volatile std::sig_atomic_t received = 0;
 volatile std::sig_atomic_t exitOnSignal = 0;
 
@@ -34,10 +38,9 @@ void onStopSignal(int sig) {
     const int savedErrno = errno;
     received = sig;
     if (exitOnSignal) removeAndExit(sig);
-    if (pipeFds[1] >= 0) {
-        const char byte = 1;
-        (void)!write(pipeFds[1], &byte, 1);
-    }
+    const char byte = 1;
+    if (pipeFds[1] >= 0) (void)!write(pipeFds[1], &byte, 1);
+    if (deadlineFds[1] >= 0) (void)!write(deadlineFds[1], &byte, 1);
     errno = savedErrno;
 }
 
@@ -60,6 +63,27 @@ bool installStopSignals() {
 }
 
 void stopOnBrokenPipe() { handleWithStop(SIGPIPE); }
+
+void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> lastWords) {
+    if (deadlineFds[0] >= 0 || pipe2(deadlineFds, O_CLOEXEC) != 0) return;
+    std::thread([grace, lastWords = std::move(lastWords)] {
+        // Every signal but the stop signals' own handling stays with the
+        // program's other threads.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        pollfd waiting{deadlineFds[0], POLLIN, 0};
+        while (poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_for(grace);
+        if (lastWords) lastWords();
+        _exit(128 + received);
+    }).detach();
+    if (received) {  // one that came before: the thread sees it too
+        const char byte = 1;
+        (void)!write(deadlineFds[1], &byte, 1);
+    }
+}
 
 int stopSignalFd() { return pipeFds[0]; }
 

@@ -4,6 +4,8 @@
 // and long work can poll stopSignal() between its steps. A program whose
 // only trace is a file it is still writing can instead have the handler
 // remove that file and end the process at once.
+#include <chrono>
+#include <functional>
 #include <string_view>
 
 namespace qv {
@@ -14,6 +16,12 @@ bool installStopSignals();
 // A writer whose output may be a pipe: a reader that went away (SIGPIPE)
 // stops it like the signals above, instead of killing it where it stands.
 void stopOnBrokenPipe();
+// A last resort for a program whose main thread may be busy for long (a
+// library call it cannot interrupt): a thread of its own waits for a stop
+// signal, gives the program grace to end by itself, then runs lastWords
+// (removing a temporary folder, say) and ends the process with status
+// 128 + signal. Call after installStopSignals.
+void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> lastWords);
 // Read end of the pipe, or -1.
 int stopSignalFd();
 // The signal received, or 0.

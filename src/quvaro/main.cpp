@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <mutex>
 
 #include "menu/PackageExtractor.h"
 #include "menu/gui/QtMessageBox.h"
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
     // being unpacked) and while the menu is shown. The temporary folder goes
     // with it. Installed before any other thread exists.
     qv::installStopSignals();
+    // Should the window's thread be inside a long library call when a stop
+    // signal comes (a damaged music file being loaded, say), the process
+    // still ends within the grace, its folder removed.
+    std::mutex folderMutex;
+    std::string folderToRemove;
+    qv::startStopDeadline(std::chrono::milliseconds(300), [&] {
+        std::lock_guard lock(folderMutex);
+        qv::menu::removeTempFolder(folderToRemove);
+    });
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
@@ -73,6 +83,10 @@ int main(int argc, char** argv) {
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
     services.stopRequested = [] { return qv::stopSignal() != 0; };
+    services.tempFolderMade = [&](const std::string& folder) {
+        std::lock_guard lock(folderMutex);
+        folderToRemove = folder;
+    };
 
     qv::menu::frmMain window(services);
     bool loaded = false;

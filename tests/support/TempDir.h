@@ -35,7 +35,10 @@ public:
         return write(name, std::vector<uint8_t>(content.begin(), content.end()));
     }
     std::filesystem::path write(const std::string& name, const std::vector<uint8_t>& content) const {
-        const auto file = path_ / name;
+        return writeTo(path_ / name, content);
+    }
+    // Any path, its folders made as needed.
+    static std::filesystem::path writeTo(const std::filesystem::path& file, const std::vector<uint8_t>& content) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));

@@ -226,6 +226,7 @@ frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageL
     const PackageExtractor::Status status = extractor.extract(file, location);
     tempFolder = extractor.tempFolder();
     tempFolderLock_ = extractor.takeFolder();
+    if (services_.tempFolderMade && !tempFolder.empty()) services_.tempFolderMade(tempFolder);
     switch (status) {
         case PackageExtractor::Status::Ok:
             if (!extractor.scriptPath().empty()) scriptPath = extractor.scriptPath();

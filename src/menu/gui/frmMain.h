@@ -46,6 +46,9 @@ struct MenuServices {
     std::function<bool()> stopRequested;
     // Free space of the temporary folder's file system; empty: the system's.
     std::function<std::optional<uint64_t>(const std::string&)> freeSpace;
+    // Told the temporary folder as soon as it exists (for a last-resort
+    // clean-up on another thread).
+    std::function<void(const std::string&)> tempFolderMade;
 };
 
 class frmMain : public QWidget {
