@@ -10,11 +10,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_FUZZ=ON -DCMAKE_BUIL
 cmake --build build-fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in package_reader script command_line; do
+for target in package_reader script command_line music; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/"$target"/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"
-  build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=1024 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target" 2>&1 | grep -E "^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)" || true
   if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
     echo "fuzz_$target found a fault:"; ls "$work"; exit 1

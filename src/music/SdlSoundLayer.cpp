@@ -1,10 +1,10 @@
 #include "music/SdlSoundLayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "music/ModuleRenderer.h"
+#include "music/SampleSafety.h"
 #include "music/StreamDecoder.h"
 
 namespace qv::music {
@@ -102,12 +102,9 @@ void SdlSoundLayer::callback(void* self, Uint8* stream, int length) {
         out += n * 2;
         frames -= n;
     }
-    // A damaged file must not reach the speakers: no NaN or infinity, and
-    // nothing beyond full scale.
-    auto* samples = reinterpret_cast<float*>(stream);
-    for (size_t i = 0, count = static_cast<size_t>(length) / sizeof(float); i < count; ++i)
-        samples[i] = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+    sanitizeSamples(reinterpret_cast<float*>(stream), static_cast<size_t>(length) / sizeof(float));
 }
+
 
 void SdlSoundLayer::decodeLoop() {
     std::vector<float> scratch(kDecodeChunkFrames * 2);

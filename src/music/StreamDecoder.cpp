@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "music/SampleSafety.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 
@@ -80,6 +81,7 @@ size_t StreamDecoder::render(float* stereo, size_t frames) {
             drained_ = true;
             break;
         }
+        sanitizeSamples(input_.data(), static_cast<size_t>(read * channels_));
         if (SDL_AudioStreamPut(converter_, input_.data(), static_cast<int>(read * channels_ * sizeof(float))) != 0) {
             drained_ = true;
             break;
