@@ -1,6 +1,5 @@
 #include "info/ExtractCommand.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,21 +31,6 @@ public:
 private:
     const FolderWriter& folder_;
     std::vector<std::pair<std::string, std::string>> files_;  // entry name, temporary name; in package order
-};
-
-// Stop signals wait while the files move to their names.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-        sigprocmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_;
 };
 
 // Why a name in DIR cannot take the entry; empty when it can.
@@ -151,7 +135,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     }
 
     // 4. All of them to their names.
-    SignalsHeld held;
+    StopSignalsHeld held;
     if (const int sig = stopSignal()) return 128 + sig;
     for (const auto& [name, temporary] : temporaries.files()) {
         if (!folder.moveInto(temporary, name)) {

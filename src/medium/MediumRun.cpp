@@ -1,7 +1,6 @@
 #include "medium/MediumRun.h"
 
 #include <gnu/libc-version.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -62,22 +61,6 @@ bool belongsToMedium(const fs::path& relative, const std::set<fs::path>& outputs
             if (folder == relative) return true;
     return false;
 }
-
-// Stop signals wait while the medium moves into place: the renames finish
-// together, and a signal that came in the meantime ends the run after them.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-        sigprocmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_;
-};
 
 }  // namespace
 
@@ -272,7 +255,7 @@ std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, 
 
 std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, StagingFolder& staging,
                                                            const std::set<fs::path>& outputs) {
-    SignalsHeld held;
+    StopSignalsHeld held;
     for (const fs::path& output : outputs) {
         std::error_code ec;
         fs::create_directories((dir / output).parent_path(), ec);

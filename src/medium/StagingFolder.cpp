@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "package/FolderWriter.h"
 #include "platform/FileHandle.h"
 
 namespace fs = std::filesystem;
@@ -18,17 +19,6 @@ namespace {
 
 constexpr size_t kCopyPiece = 1 << 20;
 constexpr char kTemplateName[] = ".qvzmXXXXXX";
-
-bool writeAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // A new file (never an existing one) with exactly these permission bits.
 int createFile(const fs::path& path, unsigned mode) {
@@ -78,7 +68,7 @@ bool StagingFolder::writeText(const fs::path& relative, std::string_view text, u
     if (!makeParents(relative)) return false;
     const int fd = createFile(path_ / relative, mode);
     if (fd < 0) return false;
-    return finishFile(fd, writeAll(fd, text.data(), text.size()));
+    return finishFile(fd, package::writeAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 bool StagingFolder::copyFile(const fs::path& source, const fs::path& relative, unsigned mode) {
@@ -95,7 +85,7 @@ bool StagingFolder::copyFile(const fs::path& source, const fs::path& relative, u
     bool ok = true;
     for (uint64_t left = size; ok && left > 0;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
-        ok = std::fread(piece.data(), 1, n, from.get()) == n && writeAll(fd, piece.data(), n);
+        ok = std::fread(piece.data(), 1, n, from.get()) == n && package::writeAll(fd, reinterpret_cast<const uint8_t*>(piece.data()), n);
         left -= n;
     }
     return finishFile(fd, ok);

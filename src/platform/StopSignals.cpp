@@ -85,6 +85,15 @@ void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> la
     }
 }
 
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kStopSignals) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
 int stopSignalFd() { return pipeFds[0]; }
 
 int stopSignal() { return received; }

@@ -4,6 +4,8 @@
 // and long work can poll stopSignal() between its steps. A program whose
 // only trace is a file it is still writing can instead have the handler
 // remove that file and end the process at once.
+#include <signal.h>
+
 #include <chrono>
 #include <functional>
 #include <string_view>
@@ -22,6 +24,19 @@ void stopOnBrokenPipe();
 // (removing a temporary folder, say) and ends the process with status
 // 128 + signal. Call after installStopSignals.
 void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> lastWords);
+// Holds the stop signals back while it lives (say, while a finished result
+// moves into place, so the moves end together); one that came meanwhile is
+// handled when it goes.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 // Read end of the pipe, or -1.
 int stopSignalFd();
 // The signal received, or 0.

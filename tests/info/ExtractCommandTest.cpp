@@ -14,6 +14,7 @@
 #include "platform/RoundHalfEven.h"
 #include "support/CompressedPackage.h"
 #include "support/StoredPackage.h"
+#include "support/QvzinfoRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,16 +23,8 @@ namespace fs = std::filesystem;
 using qv::test::Bytes;
 using qv::test::readFile;
 
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran qvzinfo(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = qv::info::runPackageInfo(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+using Ran = qv::test::QvzinfoRan;
+using qv::test::qvzinfo;
 
 Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -9,6 +9,7 @@
 #include "support/CompressedPackage.h"
 #include "support/RecordingSink.h"
 #include "support/StoredPackage.h"
+#include "support/QvzinfoRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -16,16 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using qv::test::Bytes;
 
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran qvzinfo(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = qv::info::runPackageInfo(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+using Ran = qv::test::QvzinfoRan;
+using qv::test::qvzinfo;
 
 const std::vector<qv::test::NamedContent> kEntries{
     {"MENU.DEF", Bytes{'[', 'Q', 'u', 'v', 'a', 'r', 'o', ']'}},
