@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     // The window's event loop, as far as the player sees it: a short sleep.
     qv::music::Module1 player(&layer, {[] { return std::fmod(wallSeconds(), 86400.0); },
                                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                       [](bool) {}, nullptr});
+                                       [](bool) {}, nullptr, nullptr});
     player.InitMusic(0);
     if (!player.musicReady) {
         std::fprintf(stderr, "no sound output\n");

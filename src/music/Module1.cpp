@@ -39,8 +39,14 @@ void Module1::processEvents() {
 void Module1::WaitHundredths(int n) {
     if (!host_.clock) return;
     const double start = std::nearbyint(host_.clock() * 100.0);
-    while (std::fabs(host_.clock() * 100.0 - start) < n && !(host_.interrupted && host_.interrupted()))
-        processEvents();
+    for (;;) {
+        const double passed = std::fabs(host_.clock() * 100.0 - start);
+        if (passed >= n || (host_.interrupted && host_.interrupted())) return;
+        if (host_.waitForEvents)
+            host_.waitForEvents((n - passed) / 100.0);
+        else
+            processEvents();
+    }
 }
 
 void Module1::InitMusic(int timerId) {

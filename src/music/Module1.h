@@ -19,6 +19,10 @@ struct MusicHost {
     std::function<void()> processEvents;     // lets pending window events through
     std::function<void(bool run)> timer;     // starts or stops the one-second MusicTimerTick
     std::function<bool()> interrupted;       // the program must stop now: waits end at once
+    // Lets pending window events through, blocking until one comes or the
+    // given seconds have passed, so a wait costs no processor time. Without
+    // it a wait calls processEvents over and over.
+    std::function<void(double seconds)> waitForEvents;
 };
 
 class Module1 : public MusicControl {

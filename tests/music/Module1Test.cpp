@@ -54,7 +54,7 @@ protected:
                                                     now += 0.01;
                                                     if (duringEvents) duringEvents();
                                                 },
-                                                [this](bool on) { timerOn = on; }, nullptr}};
+                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
 };
 
 TEST_F(Module1Test, InitWaitsASecondAndStartsTheTimer) {
@@ -264,7 +264,7 @@ TEST(Module1OffTest, WithoutSoundOutputThePlayerStaysOff) {
     FakeSoundLayer layer;
     layer.usable = false;
     bool timerOn = false;
-    Module1 player(&layer, {[] { return 0.0; }, [] {}, [&](bool on) { timerOn = on; }, nullptr});
+    Module1 player(&layer, {[] { return 0.0; }, [] {}, [&](bool on) { timerOn = on; }, nullptr, nullptr});
     player.InitMusic(0);
     EXPECT_FALSE(player.musicReady);
     EXPECT_FALSE(timerOn);

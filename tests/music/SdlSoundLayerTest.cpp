@@ -160,7 +160,7 @@ TEST_F(SdlSoundLayerTest, AFadeOutShowsInTheSamples) {
     const auto start = Clock::now();
     const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count() + 3600.0; };
     qv::music::Module1 player(&layer, {seconds, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                       [](bool) {}, nullptr});
+                                       [](bool) {}, nullptr, nullptr});
     player.InitMusic(0);
     ASSERT_TRUE(player.musicReady);
     const int rate = layer.outputRate();
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlSoundLayer layer;
-    qv::music::Module1 player(&layer, {[] { return 0.0; }, [] {}, [](bool) {}, nullptr});
+    qv::music::Module1 player(&layer, {[] { return 0.0; }, [] {}, [](bool) {}, nullptr, nullptr});
     player.InitMusic(0);
     EXPECT_FALSE(player.musicReady);
     EXPECT_TRUE(player.CloseMusic());

@@ -516,7 +516,7 @@ private slots:
                                                if (duringWait) duringWait();
                                                QCoreApplication::processEvents();
                                            },
-                                           [](bool) {}, nullptr});
+                                           [](bool) {}, nullptr, nullptr});
         auto window = makeWindow("quvaro", &player);
         fs::current_path(dir->path() / "cd");
         QVERIFY(window->Load());
