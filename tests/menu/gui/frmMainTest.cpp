@@ -501,12 +501,18 @@ private slots:
         QVERIFY(tempFolders().empty());
     }
 
-    // The real player on a silent sound layer: Esc in the middle of a
-    // cross-fade is refused, the page change it followed completes, and Esc
-    // afterwards closes after a fade-out.
+    // The real player on a silent sound layer, on an unpacked package: Esc in
+    // the middle of a cross-fade is refused, the page change it followed
+    // completes, the unpacked files stay and their items still work; Esc
+    // afterwards closes after a fade-out and the files go.
     void escapeDuringACrossFadeKeepsTheWindowOpen() {
-        dir->write("cd/quvaro.def", bytesOf("[Quvaro]\nCROSSFADE=1\nMUSIC=a.wav\nITEM=Next|||MENU Two||\n"
-                                            "[Two]\nMUSIC=b.ogg\nITEM=Back|||MENU Quvaro||\n"));
+        dir->write("cd/quvaro.qvz",
+                   compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nCROSSFADE=1\nMUSIC=a.wav\nITEM=Next|||MENU Two||\n"
+                                                           "[Two]\nMUSIC=b.ogg\nITEM=Back|||MENU Quvaro||\n"
+                                                           "ITEM=Setup|||RUN setup.sh||\n")},
+                                      {"A.WAV", bytesOf("a")},
+                                      {"B.OGG", bytesOf("b")},
+                                      {"SETUP.SH", bytesOf("#!/bin/sh\n")}}));
         qv::test::FakeSoundLayer layer;
         double now = 3600.0;
         std::function<void()> duringWait;
@@ -518,17 +524,17 @@ private slots:
                                            },
                                            [](bool) {}, nullptr, nullptr});
         auto window = makeWindow("quvaro", &player);
-        fs::current_path(dir->path() / "cd");
         QVERIFY(window->Load());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::string folder = window->tempFolder;
         player.MusicTimerTick();
-        QCOMPARE(layer.playing()->file, std::string("a.wav"));
+        QCOMPARE(layer.playing()->file, folder + "a.wav");  // as the script names it
 
         clickOn(window->eLabel[0]);  // MENU Two: b.ogg at the next tick, cross-faded
         int escapes = 0;
         duringWait = [&] {
-            if (player.musicBusy && escapes == 0 && layer.opened("b.ogg").size() == 1) {
+            if (player.musicBusy && escapes == 0 && layer.opened(folder + "b.ogg").size() == 1) {
                 ++escapes;
                 QTest::keyClick(window.get(), Qt::Key_Escape);
             }
@@ -537,13 +543,17 @@ private slots:
         duringWait = nullptr;
         QCOMPARE(escapes, 1);
         QVERIFY(window->isVisible());
-        QCOMPARE(layer.playing()->file, std::string("b.ogg"));
+        QCOMPARE(layer.playing()->file, folder + "b.ogg");
         QCOMPARE(layer.playing()->volumes.back(), 192);
+        for (const char* name : {"MENU.DEF", "A.WAV", "B.OGG", "SETUP.SH"}) QVERIFY(fs::exists(fs::path(folder) / name));
+        clickOn(window->eLabel[1]);
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
 
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QCOMPARE(layer.closes, 1);
-        QVERIFY(layer.opened("b.ogg").front()->freed);
+        QVERIFY(layer.opened(folder + "b.ogg").front()->freed);
+        QVERIFY(!fs::exists(folder));
     }
 };
 
