@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,28 +12,27 @@
 #include <cstdio>
 
 #include "menu/ColorNames.h"
-#include "menu/FolderReclaim.h"
 #include "menu/ItemCommand.h"
 #include "menu/ItemLayout.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuTexts.h"
+#include "menu/MenuStartup.h"
 #include "menu/PackageExtractor.h"
 #include "menu/ScriptValues.h"
 #include "menu/VersionText.h"
 #include "menu/gui/FocusRing.h"
 #include "menu/gui/ItemCaption.h"
+#include "menu/gui/MenuControls.h"
 #include "menu/gui/MenuAccessibility.h"
 #include "menu/gui/PictureLabel.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/StatusAccessible.h"
 #include "menu/gui/frmInit.h"
 #include "platform/AsciiText.h"
-#include "platform/CaseBlindPath.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
 #include "script/ScriptLine.h"
-#include "platform/FileHandle.h"
 
 namespace qv::menu {
 namespace {
@@ -44,51 +42,6 @@ constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
 
 QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-
-QFont arialBold(int pixels) {
-    QFont font("Arial");
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-QFont labelFont() {
-    QFont font("Liberation Sans");
-    font.setPixelSize(11);
-    return font;
-}
-
-QColor grayText() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
-
-QLabel* setUpLabel(QLabel* label, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMouseTracking(true);
-    // The text colour of an enabled label; a disabled (greyed) one draws in
-    // the system's grey-text colour, whatever colour the script sets.
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, textColor);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, textColor);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, grayText());
-    label->setPalette(palette);
-    label->setProperty("autoSize", autoSize);
-    return label;
-}
-
-// Sets a label's text; a label that sizes itself takes its text's size.
-void setCaption(QLabel* label, const QString& caption) {
-    label->setText(caption);
-    if (label->property("autoSize").toBool()) label->adjustSize();
-}
-
-QLabel* makeImage(QWidget* parent, QRect geometry) {
-    auto* image = new PictureLabel(parent);
-    image->setGeometry(geometry);
-    image->setMouseTracking(true);
-    return image;
-}
 
 }  // namespace
 
@@ -103,36 +56,7 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
-    eButton = new QPushButton(this);
-    eButton->setFocusPolicy(Qt::NoFocus);
-    eButton->setGeometry(-20, -20, 9, 13);
-    connect(eButton, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, eButton, &QPushButton::click);
-
-    for (int i = 0; i < kItemSlots; ++i) {
-        eInfoLabel[i] = setUpLabel(new QLabel(this), {64, 318, 3, 13}, Qt::black, labelFont(), true);
-        auto* caption = new ItemCaption(i, eInfoLabel[i], this);
-        eLabel[i] = setUpLabel(caption, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
-        eImage[i] = makeImage(this, {16, 300, 32, 32});
-        eInfoLabel[i]->hide();
-        eImage[i]->hide();
-        if (i > 0) eLabel[i]->hide();
-        connect(caption, &ItemCaption::activated, this, &frmMain::RunItem);
-    }
-    eLabel[kAboutLabel] = setUpLabel(new QLabel(this), {8, 8, 6, 17}, Qt::white, arialBold(15), true);
-    eLabel[kStatusLine] = setUpLabel(new QLabel(this), {328, 368, 265, 28}, Qt::black, labelFont(), false);
-    eLabel[kStatusLine]->setObjectName(StatusAccessible::kObjectName);
-    eLabel[kStatusLine]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    eLabel[kStatusLine]->setWordWrap(true);
-    eLabel[kStatusLine]->setAutoFillBackground(true);
-    eImage[kPreview] = makeImage(this, {353, 177, 240, 180});
-    eImage[kPreview]->setScaledContents(true);
-    eImage[kNoPreviewStore] = makeImage(this, {560, 8, 33, 33});
-    eImage[kNoPreviewStore]->hide();
-    for (QLabel* control : eLabel) control->installEventFilter(this);
-    for (QLabel* control : eImage) control->installEventFilter(this);
-    for (QLabel* control : eInfoLabel) control->installEventFilter(this);
+    buildMenuControls(*this);
     focusRing_ = new FocusRing(this);
 }
 
@@ -158,25 +82,29 @@ bool frmMain::Load() {
     hoverIndex = kNoItem;
     setCaption(eLabel[kStatusLine], displayText(versionText));
 
-    // Folders left by menus that were killed outright go first.
-    reclaimAbandonedFolders(services_.tempPath);
-    const std::string base = basePath(services_.programFile);
-    scriptPath = base;
-    Source source = openAppendedPackage();
-    if (source == Source::None) source = openCompanionPackage(base);
-    if (source == Source::Failed) return false;
-
-    infInstallCommand = qv::infInstallCommand(services_.registryFile);
-
-    if (tempFolder.empty()) {
-        const auto script = resolveExisting(base + "def");
-        qv::FileHandle file = script ? openRegularFile(*script) : nullptr;
-        if (!file) {
-            fail(kText141NoPackage);
-            return false;
-        }
-        scriptPath = script->string();
+    MenuStartup::Services startup{services_.programFile, services_.tempPath, services_.clock,
+                                  [this] { return stopping(); }, services_.freeSpace, {}};
+    startup.progress.open = [this] {
+        progress_ = std::make_unique<frmInit>();
+        progress_->show();
+    };
+    startup.progress.draw = [this](int x) { progress_->drawBar(x); };
+    startup.progress.close = [this] { progress_.reset(); };
+    StartupResult start = MenuStartup(std::move(startup)).run();
+    tempFolder = start.tempFolder;
+    tempFolderLock_ = std::move(start.folderLock);
+    if (services_.tempFolderMade && !tempFolder.empty()) services_.tempFolderMade(tempFolder);
+    if (start.status == StartupResult::Status::Stopped) {
+        Unload();
+        removeTempFolder(tempFolder);
+        return false;
     }
+    if (start.status == StartupResult::Status::Failed) {
+        fail(start.message);
+        return false;
+    }
+    scriptPath = start.scriptPath;
+    infInstallCommand = qv::infInstallCommand(services_.registryFile);
 
     if (services_.music) services_.music->InitMusic(0);
     LoadMenu("Default");
@@ -185,61 +113,6 @@ bool frmMain::Load() {
         return false;
     }
     return true;
-}
-
-frmMain::Source frmMain::openAppendedPackage() {
-    qv::FileHandle file = openRegularFile(services_.programFile);
-    if (!file) return Source::None;
-    const package::LocateResult found = package::locateAppended(file.get());
-    if (found.status == package::LocateStatus::NotPresent) return Source::None;
-    if (found.status != package::LocateStatus::Found) {
-        fail(kText144Damaged);
-        return Source::Failed;
-    }
-    return ExtractPackage(file.get(), found.location);
-}
-
-frmMain::Source frmMain::openCompanionPackage(const std::string& base) {
-    const auto companion = resolveExisting(base + "qvz");
-    qv::FileHandle file = companion ? openRegularFile(*companion) : nullptr;
-    if (!file) return Source::None;
-    const package::LocateResult found = package::locateCompanion(file.get());
-    if (found.status != package::LocateStatus::Found) {
-        fail(kText144Damaged);
-        return Source::Failed;
-    }
-    return ExtractPackage(file.get(), found.location);
-}
-
-frmMain::Source frmMain::ExtractPackage(std::FILE* file, const package::PackageLocation& location) {
-    PackageExtractor::Progress progress;
-    progress.open = [this] {
-        progress_ = std::make_unique<frmInit>();
-        progress_->show();
-    };
-    progress.draw = [this](int x) { progress_->drawBar(x); };
-    progress.close = [this] { progress_.reset(); };
-    const LocalTime now = services_.clock ? services_.clock() : LocalTime{2000, 1, 1, 0};
-    PackageExtractor extractor(services_.tempPath, tempFolderValue(now), progress);
-    extractor.setStopCheck([this] { return stopping(); });
-    if (services_.freeSpace) extractor.setFreeSpaceProbe(services_.freeSpace);
-    const PackageExtractor::Status status = extractor.extract(file, location);
-    tempFolder = extractor.tempFolder();
-    tempFolderLock_ = extractor.takeFolder();
-    if (services_.tempFolderMade && !tempFolder.empty()) services_.tempFolderMade(tempFolder);
-    switch (status) {
-        case PackageExtractor::Status::Ok:
-            if (!extractor.scriptPath().empty()) scriptPath = extractor.scriptPath();
-            return Source::Extracted;
-        case PackageExtractor::Status::TempPathTooShort: fail(kText142TempPath); break;
-        case PackageExtractor::Status::Failed: fail(kText143Extracting); break;
-        case PackageExtractor::Status::ReadFailed: fail(kText144Damaged); break;
-        case PackageExtractor::Status::Stopped:
-            Unload();
-            removeTempFolder(tempFolder);
-            break;
-    }
-    return Source::Failed;
 }
 
 // The unpacked files go only with a close that goes ahead: a refused one
@@ -415,7 +288,7 @@ void frmMain::HoverItem(int index) {
 }
 
 void frmMain::ClearHover() {
-    if (keyboardFocus_) endKeyboardFocus();  // the keyboard's item is the hovered one
+    if (keyboard_.active()) keyboard_.end();  // the keyboard's item is the hovered one
     eInfoLabel[hoverIndex]->hide();
     eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
     setCaption(eLabel[kStatusLine], displayText(versionText));
@@ -445,7 +318,7 @@ void frmMain::RunItem(int index) {
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (mouseMoved(event) && hoverIndex != kNoItem) ClearHover();
+    if (keyboard_.mouseMoved(*event) && hoverIndex != kNoItem) ClearHover();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -463,7 +336,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!move && !release) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (move && !mouseMoved(static_cast<QMouseEvent*>(event))) return true;
+    if (move && !keyboard_.mouseMoved(*static_cast<QMouseEvent*>(event))) return true;
     if (release) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return true;
@@ -492,81 +365,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Keyboard ---------------------------------------------------------------
 
-int frmMain::keyboardItem() const { return keyboardFocus_ ? hoverIndex : kNoItem; }
+int frmMain::keyboardItem() const { return keyboard_.active() ? hoverIndex : kNoItem; }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-        case Qt::Key_Up: moveFocus(NavKey::Up); break;
-        case Qt::Key_Down: moveFocus(NavKey::Down); break;
-        case Qt::Key_Left: moveFocus(NavKey::Left); break;
-        case Qt::Key_Right: moveFocus(NavKey::Right); break;
-        case Qt::Key_Home: moveFocus(NavKey::First); break;
-        case Qt::Key_End: moveFocus(NavKey::Last); break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            // A held key runs the item once.
-            if (!event->isAutoRepeat()) runFocusedItem();
-            break;
-        default: QWidget::keyPressEvent(event); return;
-    }
+    if (!keyboard_.keyPress(*event)) QWidget::keyPressEvent(event);
 }
 
 // Tab and Shift+Tab move over the items; no other control takes the focus.
 bool frmMain::focusNextPrevChild(bool next) {
-    moveFocus(next ? NavKey::Next : NavKey::Previous);
-    return true;
-}
-
-// The keyboard takes over from the item the mouse is on, if any.
-void frmMain::moveFocus(NavKey key) {
-    const int target = navigation_.move(hoverIndex == kNoItem ? -1 : hoverIndex, key);
-    if (target >= 0) focusItem(target);
-}
-
-// The focused item shows as a hovered one does, with the ring around it.
-void frmMain::focusItem(int index) {
-    if (!keyboardFocus_) keyboardPointer_ = QCursor::pos();
-    keyboardFocus_ = true;
-    // Screen readers hear of the new focus first, then of its status text.
-    for (int i = 0; i < kItemSlots; ++i) caption(i)->setKeyboardFocus(i == index);
-    HoverItem(index);
-    QRect area = eLabel[index]->geometry();
-    if (!eImage[index]->isHidden()) area |= eImage[index]->geometry();
-    if (!eInfoLabel[index]->isHidden()) area |= eInfoLabel[index]->geometry();
-    focusRing_->surround(area);
-    focusRing_->show();
-}
-
-void frmMain::endKeyboardFocus() {
-    keyboardFocus_ = false;
-    focusRing_->hide();
-    for (int i = 0; i < kItemSlots; ++i) caption(i)->setKeyboardFocus(false);
-}
-
-// Runs the focused item as a click does. The focus then stays on it, or
-// goes to the first item of the page it opened.
-void frmMain::runFocusedItem() {
-    if (!keyboardFocus_) return;
-    const int index = hoverIndex;
-    const int page = pageNumber_;
-    RunItem(index);
-    if (closed_) return;
-    const int next = pageNumber_ == page && navigation_.contains(index) ? index : navigation_.first();
-    if (next >= 0) focusItem(next);
-}
-
-// A move of the mouse ends keyboard use. An event at the pointer position
-// the keyboard took over at is no move of the mouse (the pointer rests over
-// some item while the keys lead elsewhere).
-bool frmMain::mouseMoved(const QMouseEvent* event) {
-    if (!keyboardFocus_) return true;
-    if (event->globalPosition().toPoint() == keyboardPointer_) return false;
-    endKeyboardFocus();
+    keyboard_.move(next ? NavKey::Next : NavKey::Previous);
     return true;
 }
 

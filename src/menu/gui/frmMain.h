@@ -13,6 +13,7 @@
 #include <string>
 
 #include "menu/ItemNavigation.h"
+#include "menu/gui/KeyboardFocus.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/StartupNames.h"
@@ -112,10 +113,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Source { Extracted, None, Failed };
-    Source openAppendedPackage();
-    Source openCompanionPackage(const std::string& basePath);
-    Source ExtractPackage(std::FILE* file, const package::PackageLocation& location);
     void fail(std::string_view text);
     bool stopping() const;
     bool isItemControl(QObject* object) const;
@@ -127,11 +124,7 @@ private:
     ItemCaption* caption(int index) const;  // eLabel[index] of an item
     void setTextColor(QLabel* label, int32_t color);
 
-    void moveFocus(NavKey key);
-    void focusItem(int index);
-    void endKeyboardFocus();
-    void runFocusedItem();
-    bool mouseMoved(const QMouseEvent* event);
+    friend class KeyboardFocus;  // moves the focus over the items and runs them
 
     MenuServices services_;
     QColor backColor_{Qt::white};
@@ -142,8 +135,7 @@ private:
     QObject* pressed_ = nullptr;  // the control a left-button press began on
     FocusRing* focusRing_ = nullptr;
     ItemNavigation navigation_;
-    bool keyboardFocus_ = false;  // the keyboard leads: hoverIndex is its item
-    QPoint keyboardPointer_;      // where the pointer was when the keyboard took over
+    KeyboardFocus keyboard_{*this};
     bool closed_ = false;
     int pageNumber_ = 0;          // counts the pages loaded
 };

@@ -1,0 +1,53 @@
+#pragma once
+// Where a menu's script comes from, in this order: a package appended to
+// the program's own file, a companion package beside it (either unpacked
+// into a new folder in the temporary folder) or a plain script beside it.
+// Folders of menus that were killed outright are reclaimed first. No
+// widgets: the window shows the progress and the error box.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "menu/PackageExtractor.h"
+#include "menu/StartupNames.h"
+#include "package/FolderWriter.h"
+
+namespace qv::menu {
+
+struct StartupResult {
+    enum class Status { Ready, Failed, Stopped };
+    Status status = Status::Failed;
+    std::string_view message;  // with Failed: the error box's text
+    std::string scriptPath;
+    // Set as soon as a folder exists, also after a failure, for the clean-up.
+    std::string tempFolder;
+    std::unique_ptr<package::FolderWriter> folderLock;  // held while the menu runs on the folder
+};
+
+class MenuStartup {
+public:
+    struct Services {
+        std::string programFile;  // the running program, absolute
+        std::string tempPath;     // the system's temporary folder, ending in "/"
+        std::function<LocalTime()> clock;
+        std::function<bool()> stopRequested;
+        PackageExtractor::FreeSpaceProbe freeSpace;  // empty: the system's
+        PackageExtractor::Progress progress;
+    };
+    explicit MenuStartup(Services services) : services_(std::move(services)) {}
+
+    StartupResult run();
+
+private:
+    // Nothing when there is no such package; else what it came to.
+    std::optional<StartupResult> appendedPackage();
+    std::optional<StartupResult> companionPackage(const std::string& base);
+    StartupResult extract(std::FILE* file, const package::PackageLocation& location);
+
+    Services services_;
+};
+
+}  // namespace qv::menu
