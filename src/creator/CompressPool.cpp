@@ -1,6 +1,7 @@
 #include "creator/CompressPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "package/PackageFormat.h"
 #include "package/StreamCompressor.h"
@@ -36,7 +37,13 @@ CompressedFile compressFile(package::StreamCompressor& compressor, const std::fi
 CompressPool::CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget)
     : jobs_(std::move(jobs)), budget_(budget) {
     const size_t count = std::max<size_t>(1, std::min<size_t>(threads, jobs_.size()));
-    for (size_t i = 0; i < count && !jobs_.empty(); ++i) workers_.emplace_back(&CompressPool::work, this);
+    for (size_t i = 0; i < count && !jobs_.empty(); ++i) {
+        try {
+            workers_.emplace_back(&CompressPool::work, this);
+        } catch (const std::system_error&) {
+            break;  // the workers started so far do the work; with none, next() does it
+        }
+    }
 }
 
 CompressPool::~CompressPool() {
@@ -76,6 +83,10 @@ void CompressPool::work() {
 }
 
 CompressedFile CompressPool::next() {
+    if (workers_.empty()) {
+        if (!ownCompressor_) ownCompressor_ = std::make_unique<package::StreamCompressor>();
+        return compressFile(*ownCompressor_, jobs_.at(taken_++).file);
+    }
     std::unique_lock lock(mutex_);
     const size_t index = taken_;
     changed_.wait(lock, [&] { return done_.count(index) > 0; });

@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace qv::package {
+class StreamCompressor;
+}
 
 namespace qv::creator {
 
@@ -52,6 +57,9 @@ private:
     std::map<size_t, CompressedFile> done_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    // With no worker thread (none could be started) next() compresses each
+    // file itself.
+    std::unique_ptr<package::StreamCompressor> ownCompressor_;
 };
 
 }  // namespace qv::creator

@@ -7,6 +7,7 @@
 #include "info/ExtractCommand.h"
 #include "info/OpenedPackage.h"
 #include "platform/AsciiText.h"
+#include "platform/ProductVersion.h"
 #include "platform/RoundHalfEven.h"
 
 namespace qv::info {
@@ -20,7 +21,6 @@ constexpr const char* kUsageText =
     "menus and stored-layout packages.\n"
     "Exit status: 0 sound, 1 damaged, 2 usage error, unreadable package or\n"
     "refused extraction.\n";
-constexpr const char* kVersionText = "qvzinfo 1.0.1\n";
 
 // One line of the listing: sizes, ratio, label. The ratio as the creator
 // logs it: nearest whole percent, halves to even.
@@ -101,7 +101,7 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
         switch (c) {
             case 'f': force = true; break;
             case 'h': out << kUsageText; return kSound;
-            case 'V': out << kVersionText; return kSound;
+            case 'V': out << "qvzinfo " << kVersionString << "\n"; return kSound;
             default:
                 err << "qvzinfo: unknown option " << argv[static_cast<size_t>(optind) - 1] << "\n" << kUsageText;
                 return kUsage;

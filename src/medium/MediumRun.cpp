@@ -18,14 +18,12 @@
 #include "medium/StagingFolder.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
+#include "platform/ProductVersion.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
 
 #ifndef QV_QT_PLUGIN_DIR
 #define QV_QT_PLUGIN_DIR "/usr/lib/x86_64-linux-gnu/qt6/plugins"
-#endif
-#ifndef QV_VERSION
-#define QV_VERSION "0"
 #endif
 
 namespace fs = std::filesystem;
@@ -284,7 +282,7 @@ int runMediumProgram(const std::vector<std::string>& arguments, creator::Creator
     const MediumCommandLine line = parseMediumCommandLine(arguments);
     switch (line.outcome) {
         case MediumCommandLine::Outcome::Help: out << kMediumUsage; return kExitComplete;
-        case MediumCommandLine::Outcome::Version: out << "qvzmedium " QV_VERSION "\n"; return kExitComplete;
+        case MediumCommandLine::Outcome::Version: out << "qvzmedium " << kVersionString << "\n"; return kExitComplete;
         case MediumCommandLine::Outcome::Usage:
             err << "qvzmedium: " << line.problem << "\n" << kMediumUsage;
             return kExitFailure;

@@ -1,10 +1,17 @@
 #include "menu/BackgroundWriter.h"
 
+#include <system_error>
+
 namespace qv::menu {
 
 BackgroundWriter::BackgroundWriter(const package::FolderWriter& folder, bool threaded)
     : folder_(folder), threaded_(threaded) {
-    if (threaded_) thread_ = std::thread(&BackgroundWriter::run, this);
+    if (!threaded_) return;
+    try {
+        thread_ = std::thread(&BackgroundWriter::run, this);
+    } catch (const std::system_error&) {
+        threaded_ = false;  // no thread to be had: each file is written at once
+    }
 }
 
 BackgroundWriter::~BackgroundWriter() {

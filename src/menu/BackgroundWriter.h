@@ -1,7 +1,8 @@
 #pragma once
 // Writes unpacked files on a thread of its own, one file at a time, so that
 // the next entry can be read and inflated meanwhile. Without a second core
-// each file is written at once on the caller's thread.
+// (or when no thread can be started) each file is written at once on the
+// caller's thread.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

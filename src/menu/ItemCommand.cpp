@@ -1,6 +1,7 @@
 #include "menu/ItemCommand.h"
 
 #include "platform/AsciiText.h"
+#include "platform/ProcessStarter.h"
 
 namespace qv::menu {
 
@@ -35,6 +36,15 @@ std::vector<std::string> expandInstallCommand(const std::vector<std::string>& te
         out.push_back(expanded);
     }
     return out;
+}
+
+std::vector<std::string> runArguments(std::string_view argument) { return splitCommandLine(argument); }
+
+std::vector<std::string> infArguments(std::string_view argument, std::string_view installCommand,
+                                      std::string_view currentFolder) {
+    const std::string file = shortPathName(absoluteInfName(argument, currentFolder));
+    if (file.empty()) return {};
+    return expandInstallCommand(splitCommandLine(installCommand), file);
 }
 
 }  // namespace qv::menu

@@ -24,4 +24,12 @@ std::string absoluteInfName(std::string_view name, std::string_view currentFolde
 std::vector<std::string> expandInstallCommand(const std::vector<std::string>& templateArguments,
                                               std::string_view file);
 
+// What a RUN item starts: its argument split as a command line.
+std::vector<std::string> runArguments(std::string_view argument);
+
+// What an INF item starts: the install command (a template with "%1") for
+// the INF file's absolute short name. Empty when the file does not exist.
+std::vector<std::string> infArguments(std::string_view argument, std::string_view installCommand,
+                                      std::string_view currentFolder);
+
 }  // namespace qv::menu

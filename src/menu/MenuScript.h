@@ -12,6 +12,9 @@
 namespace qv::menu {
 
 inline constexpr int kMaxItems = 31;
+// The page a menu opens on, and the keys every page starts from.
+inline constexpr std::string_view kMainSection = "Quvaro";
+inline constexpr std::string_view kDefaultSection = "Default";
 
 struct SectionRead {
     enum class Status {

@@ -1,6 +1,7 @@
 #include "menu/MenuStartup.h"
 
 #include "menu/FolderReclaim.h"
+#include "menu/MenuScript.h"
 #include "menu/MenuTexts.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
@@ -17,6 +18,16 @@ StartupResult failed(std::string_view message) {
 }  // namespace
 
 StartupResult MenuStartup::run() {
+    StartupResult result = findScript();
+    // A script without its main page is no menu.
+    if (result.status == StartupResult::Status::Ready && !readSection(result.scriptPath, kMainSection).hasKeys()) {
+        result.status = StartupResult::Status::Failed;
+        result.message = kText145LoadingMenu;
+    }
+    return result;
+}
+
+StartupResult MenuStartup::findScript() {
     reclaimAbandonedFolders(services_.tempPath);
     if (auto appended = appendedPackage()) return std::move(*appended);
     const std::string base = basePath(services_.programFile);

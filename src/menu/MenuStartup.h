@@ -39,9 +39,11 @@ public:
     };
     explicit MenuStartup(Services services) : services_(std::move(services)) {}
 
+    // Ready only with a script that has the main page.
     StartupResult run();
 
 private:
+    StartupResult findScript();
     // Nothing when there is no such package; else what it came to.
     std::optional<StartupResult> appendedPackage();
     std::optional<StartupResult> companionPackage(const std::string& base);

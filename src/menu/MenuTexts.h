@@ -2,6 +2,8 @@
 // The menu program's string table.
 #include <string_view>
 
+#include "platform/ProductVersion.h"
+
 namespace qv::menu {
 
 inline constexpr std::string_view kText100Caption = "Quvaro - Software installer & autorun menu";
@@ -22,6 +24,6 @@ inline constexpr std::string_view kText145LoadingMenu = "Error loading menu";
 struct ProgramVersion {
     int major, minor, revision;
 };
-inline constexpr ProgramVersion kVersion{1, 0, 1};
+inline constexpr ProgramVersion kVersion{kVersionMajor, kVersionMinor, kVersionPatch};
 
 }  // namespace qv::menu

@@ -21,25 +21,35 @@ constexpr auto kOpenerPoll = std::chrono::milliseconds(5);
 }  // namespace
 
 void SdlSoundLayer::openInBackground(std::function<bool()> interrupted) {
-    if (device_ != 0 || opener_.joinable()) return;
+    if (device_ != 0 || openerThread_.joinable()) return;
     interrupted_ = std::move(interrupted);
-    opener_ = std::thread([this] {
-        opened_ = openDevice();
-        openerDone_ = true;
+    opener_ = std::make_shared<Opener>();
+    openerThread_ = std::thread([opener = opener_, userdata = this] {
+        const Output output = openOutput(userdata);
+        std::lock_guard lock(opener->mutex);
+        if (opener->abandoned) {
+            closeOutput(output);  // the layer is gone: its callback never runs
+            return;
+        }
+        opener->output = output;
+        opener->finished = true;
+        opener->done.notify_all();
     });
 }
 
 bool SdlSoundLayer::init() {
-    if (opener_.joinable()) {
+    if (openerThread_.joinable()) {
         // Sound servers can keep the search busy for long: a stop request
         // does not wait for it.
-        while (!openerDone_) {
+        std::unique_lock lock(opener_->mutex);
+        while (!opener_->done.wait_for(lock, kOpenerPoll, [this] { return opener_->finished; }))
             if (interrupted_ && interrupted_()) return false;
-            std::this_thread::sleep_for(kOpenerPoll);
-        }
-        opener_.join();
-        if (!opened_) return false;
-    } else if (device_ == 0 && !openDevice()) {
+        const Output output = opener_->output;
+        lock.unlock();
+        openerThread_.join();
+        opener_.reset();
+        if (!take(output)) return false;
+    } else if (device_ == 0 && !take(openOutput(this))) {
         return false;
     }
     if (decoder_.joinable()) return true;
@@ -49,32 +59,58 @@ bool SdlSoundLayer::init() {
     return true;
 }
 
-bool SdlSoundLayer::openDevice() {
+SdlSoundLayer::Output SdlSoundLayer::openOutput(void* userdata) {
     // The program's own handlers answer SIGINT and SIGTERM: SDL would put
     // its own in their place (and then swallow the signal) when it starts
     // before them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
     SDL_AudioSpec want{};
     want.freq = kRequestedRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = kCallbackFrames;
     want.callback = &SdlSoundLayer::callback;
-    want.userdata = this;
+    want.userdata = userdata;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return {};
     }
-    rate_ = have.freq;
-    mixScratch_.assign(static_cast<size_t>(have.samples) * 2 * 4, 0.0f);
+    return {device, have.freq, have.samples};
+}
+
+void SdlSoundLayer::closeOutput(const Output& output) {
+    if (output.device == 0) return;
+    SDL_CloseAudioDevice(output.device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The device is still paused: the callback starts only once init unpauses it.
+bool SdlSoundLayer::take(const Output& output) {
+    if (output.device == 0) return false;
+    device_ = output.device;
+    rate_ = output.rate;
+    mixScratch_.assign(static_cast<size_t>(output.samples) * 2 * 4, 0.0f);
     return true;
 }
 
 void SdlSoundLayer::close() {
-    if (opener_.joinable()) opener_.join();
+    if (openerThread_.joinable()) {
+        std::unique_lock lock(opener_->mutex);
+        if (opener_->finished) {
+            take(opener_->output);  // closed below like any opened device
+            lock.unlock();
+            openerThread_.join();
+        } else {
+            // Still searching: no waiting for it here.
+            opener_->abandoned = true;
+            lock.unlock();
+            openerThread_.detach();
+        }
+        opener_.reset();
+    }
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);  // the callback has returned for good
     device_ = 0;

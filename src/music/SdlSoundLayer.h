@@ -54,7 +54,26 @@ public:
     int outputRate() const { return rate_; }
 
 private:
-    bool openDevice();
+    // An opened output device, as the opener hands it over.
+    struct Output {
+        SDL_AudioDeviceID device = 0;
+        int rate = 0;
+        int samples = 0;
+    };
+    // What the opener thread and the window thread share: the opener writes
+    // its result here only, under the lock; a layer that closes before the
+    // opener is done abandons it, and the opener then closes its device
+    // itself.
+    struct Opener {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        Output output;
+    };
+    static Output openOutput(void* userdata);
+    static void closeOutput(const Output& output);
+    bool take(const Output& output);
     static void callback(void* self, Uint8* stream, int length);
     void decodeLoop();
     int add(std::unique_ptr<AudioSource> source);
@@ -75,9 +94,8 @@ private:
     // What the callback mixes; changed only with the device locked.
     std::vector<std::shared_ptr<MixChannel>> mixing_;
 
-    std::thread opener_;
-    bool opened_ = false;
-    std::atomic<bool> openerDone_{false};
+    std::shared_ptr<Opener> opener_;
+    std::thread openerThread_;
     std::function<bool()> interrupted_;
     std::thread decoder_;
     std::atomic<bool> quit_{false};

@@ -16,8 +16,11 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 int deadlineFds[2] = {-1, -1};  // the deadline thread's own pipe
-volatile std::sig_atomic_t received = 0;
-volatile std::sig_atomic_t exitOnSignal = 0;
+// Written by the handler, read by any thread: lock-free atomics are both
+// safe in a handler and ordered across threads.
+std::atomic<int> received{0};
+std::atomic<bool> exitOnSignal{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 // The file the handler removes before ending the process, in two buffers:
 // a new path is written into the one not in use and then published by
@@ -77,7 +80,7 @@ void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> la
         }
         std::this_thread::sleep_for(grace);
         if (lastWords) lastWords();
-        _exit(128 + received);
+        _exit(128 + received.load());
     }).detach();
     if (received) {  // one that came before: the thread sees it too
         const char byte = 1;
@@ -106,7 +109,7 @@ void drainStopSignalFd() {
 }
 
 void exitOnStopSignal() {
-    exitOnSignal = 1;
+    exitOnSignal = true;
     if (const int sig = stopSignal()) removeAndExit(sig);  // one that came before
 }
 

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             qv::drainStopSignalFd();
             // No fade-out: the folder goes at once and the sound output
             // closes as the program ends.
-            if (loaded) qv::menu::removeTempFolder(window.tempFolder);
+            if (loaded) qv::menu::removeTempFolder(window.state().tempFolder);
             // Ends every running event loop, an error box's included; start-up
             // then sees the stop request and winds down.
             QCoreApplication::exit(signalStatus());
@@ -105,14 +105,14 @@ int main(int argc, char** argv) {
     }
 
     loaded = window.Load();
-    if (qv::stopSignal() != 0) endAfterSignal(window.tempFolder);
+    if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
     if (!loaded) return 1;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     const int status = app.exec();
-    if (qv::stopSignal() != 0) endAfterSignal(window.tempFolder);
-    qv::menu::removeTempFolder(window.tempFolder);
+    if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
+    qv::menu::removeTempFolder(window.state().tempFolder);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "creator/CreatorRun.h"
 #include "creator/LogLine.h"
 #include "creator/gui/Form1.h"
+#include "platform/ProductVersion.h"
 #include "platform/StopSignals.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool answeredOption(int argc, char** argv) {
             return true;
         }
         if (argument == "--version") {
-            std::fputs("qvzpack " QV_VERSION "\n", stdout);
+            std::printf("qvzpack %s\n", qv::kVersionString);
             return true;
         }
     }

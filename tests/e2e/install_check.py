@@ -44,7 +44,14 @@ def main():
         check("the installed qvzinfo finds it sound", tested.returncode == 0 and tested.stdout == "OK\n",
               tested.stdout + tested.stderr)
 
-        for option, says in (("--help", "Usage: qvzpack"), ("-h", "Usage: qvzpack"), ("--version", "qvzpack 1.0.1")):
+        # One version number: the project's, in every program and manual page.
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:
+            version = next(line.split("=", 1)[1].strip() for line in cache if line.startswith("CMAKE_PROJECT_VERSION:"))
+        for program in ("qvzinfo", "qvzmedium"):
+            answered = subprocess.run([os.path.join(prefix, "bin", program), "--version"], capture_output=True, text=True)
+            check("%s --version says %s" % (program, version), answered.stdout == "%s %s\n" % (program, version),
+                  answered.stdout[:80])
+        for option, says in (("--help", "Usage: qvzpack"), ("-h", "Usage: qvzpack"), ("--version", "qvzpack " + version + "\n")):
             answered = subprocess.run([os.path.join(prefix, "bin", "qvzpack"), option], cwd=disc, env=env,
                                       capture_output=True, text=True)
             check("qvzpack %s answers" % option, answered.returncode == 0 and answered.stdout.startswith(says),
@@ -54,6 +61,7 @@ def main():
             shown = subprocess.run(["man", "-l", "-P", "cat", os.path.join(prefix, "share/man/man1", page + ".1.gz")],
                                    capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
             check("man -l reads %s(1)" % page, shown.returncode == 0 and "NAME" in shown.stdout, shown.stderr[-200:])
+            check("%s(1) names version %s" % (page, version), "Quvaro " + version in shown.stdout, shown.stdout[-200:])
 
         debs = os.path.join(work, "debs")
         made = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", debs],

@@ -6,6 +6,7 @@
 
 #include "creator/CreatorRun.h"
 #include "info/PackageInfo.h"
+#include "platform/ProductVersion.h"
 #include "support/CompressedPackage.h"
 #include "support/RecordingSink.h"
 #include "support/StoredPackage.h"
@@ -117,7 +118,7 @@ TEST_F(PackageInfoTest, UnreadablePackagesAndUsage) {
     EXPECT_EQ(qvzinfo({"frobnicate", "x"}).status, 2);
     EXPECT_EQ(qvzinfo({"--bogus", "list", "x"}).status, 2);
     EXPECT_EQ(qvzinfo({"--help"}).status, 0);
-    EXPECT_EQ(qvzinfo({"--version"}).out, "qvzinfo 1.0.1\n");
+    EXPECT_EQ(qvzinfo({"--version"}).out, std::string("qvzinfo ") + qv::kVersionString + "\n");
 }
 
 TEST_F(PackageInfoTest, ExtractionStaysInsideItsFolderAndRefusesWhatItMust) {

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +31,24 @@ inline Bytes png(QColor color, int w = 32, int h = 32) {
     image.save(&buffer, "PNG");
     return Bytes(data.begin(), data.end());
 }
+
+// The window's controls, found by their object names.
+namespace controls {
+template <typename Control = QLabel>
+Control* control(const QWidget& window, const QString& name) {
+    auto* found = window.findChild<Control*>(name, Qt::FindDirectChildrenOnly);
+    if (!found) qFatal("no control named %s", qPrintable(name));
+    return found;
+}
+inline QLabel* itemCaption(const QWidget& w, int slot) { return control(w, "eLabel" + QString::number(slot)); }
+inline QLabel* itemIcon(const QWidget& w, int slot) { return control(w, "eImage" + QString::number(slot)); }
+inline QLabel* itemInfo(const QWidget& w, int slot) { return control(w, "eInfoLabel" + QString::number(slot)); }
+inline QLabel* aboutLabel(const QWidget& w) { return control(w, "aboutLabel"); }
+inline QLabel* statusLine(const QWidget& w) { return control(w, "statusLine"); }
+inline QLabel* previewImage(const QWidget& w) { return control(w, "preview"); }
+inline QPushButton* escButton(const QWidget& w) { return control<QPushButton>(w, "eButton"); }
+}  // namespace controls
+using namespace controls;
 
 class MenuWindowFixture {
 public:

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "menu/gui/FocusRing.h"
 #include "menu/gui/ItemCaption.h"
 #include "menu/gui/PictureLabel.h"
 #include "menu/gui/StatusAccessible.h"
@@ -14,6 +15,12 @@ namespace qv::menu {
 namespace {
 
 QColor grayText() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
+
+template <typename Control>
+Control* named(Control* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
 
 }  // namespace
 
@@ -36,15 +43,21 @@ QLabel* setUpLabel(QLabel* label, QRect geometry, QColor textColor, const QFont&
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMouseTracking(true);
-    // The text colour of an enabled label; a disabled (greyed) one draws in
-    // the system's grey-text colour, whatever colour the script sets.
+    // A disabled (greyed) label draws in the system's grey-text colour,
+    // whatever colour the script sets.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, textColor);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, textColor);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, grayText());
     label->setPalette(palette);
+    setTextColor(label, textColor);
     label->setProperty("autoSize", autoSize);
     return label;
+}
+
+void setTextColor(QLabel* label, QColor color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 void setCaption(QLabel* label, const QString& caption) {
@@ -59,37 +72,59 @@ QLabel* makeImage(QWidget* parent, QRect geometry) {
     return image;
 }
 
-void buildMenuControls(frmMain& window) {
-    window.eButton = new QPushButton(&window);
-    window.eButton->setFocusPolicy(Qt::NoFocus);
-    window.eButton->setGeometry(-20, -20, 9, 13);
-    QObject::connect(window.eButton, &QPushButton::clicked, &window, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
-    QObject::connect(escape, &QShortcut::activated, window.eButton, &QPushButton::click);
-
-    for (int i = 0; i < frmMain::kItemSlots; ++i) {
-        window.eInfoLabel[i] = setUpLabel(new QLabel(&window), {64, 318, 3, 13}, Qt::black, labelFont(), true);
-        auto* caption = new ItemCaption(i, window.eInfoLabel[i], &window);
-        window.eLabel[i] = setUpLabel(caption, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
-        window.eImage[i] = makeImage(&window, {16, 300, 32, 32});
-        window.eInfoLabel[i]->hide();
-        window.eImage[i]->hide();
-        if (i > 0) window.eLabel[i]->hide();
-        QObject::connect(caption, &ItemCaption::activated, &window, &frmMain::RunItem);
+ControlHit MenuControls::hit(const QObject* object) const {
+    using Part = ControlHit::Part;
+    for (int i = 0; i < kMaxItems; ++i) {
+        const ItemSlot& item = items[static_cast<size_t>(i)];
+        if (object == item.eLabel) return {Part::Caption, i};
+        if (object == item.eImage) return {Part::Icon, i};
+        if (object == item.eInfoLabel) return {Part::Info, i};
     }
-    window.eLabel[frmMain::kAboutLabel] = setUpLabel(new QLabel(&window), {8, 8, 6, 17}, Qt::white, arialBold(15), true);
-    window.eLabel[frmMain::kStatusLine] = setUpLabel(new QLabel(&window), {328, 368, 265, 28}, Qt::black, labelFont(), false);
-    window.eLabel[frmMain::kStatusLine]->setObjectName(StatusAccessible::kObjectName);
-    window.eLabel[frmMain::kStatusLine]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    window.eLabel[frmMain::kStatusLine]->setWordWrap(true);
-    window.eLabel[frmMain::kStatusLine]->setAutoFillBackground(true);
-    window.eImage[frmMain::kPreview] = makeImage(&window, {353, 177, 240, 180});
-    window.eImage[frmMain::kPreview]->setScaledContents(true);
-    window.eImage[frmMain::kNoPreviewStore] = makeImage(&window, {560, 8, 33, 33});
-    window.eImage[frmMain::kNoPreviewStore]->hide();
-    for (QLabel* control : window.eLabel) control->installEventFilter(&window);
-    for (QLabel* control : window.eImage) control->installEventFilter(&window);
-    for (QLabel* control : window.eInfoLabel) control->installEventFilter(&window);
+    if (object == aboutLabel) return {Part::About, -1};
+    if (object == statusLine) return {Part::Status, -1};
+    if (object == preview) return {Part::Preview, -1};
+    return {};
+}
+
+MenuControls buildMenuControls(frmMain& window) {
+    MenuControls c;
+    c.eButton = named(new QPushButton(&window), "eButton");
+    c.eButton->setFocusPolicy(Qt::NoFocus);
+    c.eButton->setGeometry(-20, -20, 9, 13);
+    QObject::connect(c.eButton, &QPushButton::clicked, &window, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(escape, &QShortcut::activated, c.eButton, &QPushButton::click);
+
+    for (int i = 0; i < kMaxItems; ++i) {
+        ItemSlot& item = c.items[static_cast<size_t>(i)];
+        const QString n = QString::number(i);
+        item.eInfoLabel = named(new QLabel(&window), "eInfoLabel" + n);
+        setUpLabel(item.eInfoLabel, {64, 318, 3, 13}, Qt::black, labelFont(), true);
+        item.eLabel = named(new ItemCaption(i, item.eInfoLabel, &window), "eLabel" + n);
+        setUpLabel(item.eLabel, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
+        item.eImage = named(makeImage(&window, {16, 300, 32, 32}), "eImage" + n);
+        item.eInfoLabel->hide();
+        item.eImage->hide();
+        if (i > 0) item.eLabel->hide();
+        QObject::connect(item.eLabel, &ItemCaption::activated, &window, &frmMain::RunItem);
+    }
+    c.aboutLabel = named(new QLabel(&window), "aboutLabel");
+    setUpLabel(c.aboutLabel, {8, 8, 6, 17}, Qt::white, arialBold(15), true);
+    c.statusLine = named(new QLabel(&window), StatusAccessible::kObjectName);
+    setUpLabel(c.statusLine, {328, 368, 265, 28}, Qt::black, labelFont(), false);
+    c.statusLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    c.statusLine->setWordWrap(true);
+    c.statusLine->setAutoFillBackground(true);
+    c.preview = named(makeImage(&window, {353, 177, 240, 180}), "preview");
+    c.preview->setScaledContents(true);
+    c.noPreviewStore = named(makeImage(&window, {560, 8, 33, 33}), "noPreviewStore");
+    c.noPreviewStore->hide();
+    for (const ItemSlot& item : c.items)
+        for (QLabel* control : {static_cast<QLabel*>(item.eLabel), item.eImage, item.eInfoLabel})
+            control->installEventFilter(&window);
+    for (QLabel* control : {c.aboutLabel, c.statusLine, c.preview, c.noPreviewStore}) control->installEventFilter(&window);
+    c.focusRing = new FocusRing(&window);
+    return c;
 }
 
 }  // namespace qv::menu

@@ -41,4 +41,12 @@ void frmInit::drawBar(int x) {
     QApplication::processEvents();
 }
 
+PackageExtractor::Progress frmInit::progress(std::unique_ptr<frmInit>& holder) {
+    return {[&holder] {
+                holder = std::make_unique<frmInit>();
+                holder->show();
+            },
+            [&holder](int x) { holder->drawBar(x); }, [&holder] { holder.reset(); }};
+}
+
 }  // namespace qv::menu

@@ -1,15 +1,9 @@
 #include "menu/gui/frmMain.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFont>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QShortcut>
-#include <cstdio>
 
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
@@ -17,22 +11,16 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuTexts.h"
 #include "menu/MenuStartup.h"
-#include "menu/PackageExtractor.h"
 #include "menu/ScriptValues.h"
 #include "menu/VersionText.h"
-#include "menu/gui/FocusRing.h"
 #include "menu/gui/ItemCaption.h"
-#include "menu/gui/MenuControls.h"
 #include "menu/gui/MenuAccessibility.h"
-#include "menu/gui/PictureLabel.h"
 #include "menu/gui/PictureLoader.h"
-#include "menu/gui/StatusAccessible.h"
 #include "menu/gui/frmInit.h"
 #include "platform/AsciiText.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
-#include "script/ScriptLine.h"
 
 namespace qv::menu {
 namespace {
@@ -56,8 +44,7 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
-    buildMenuControls(*this);
-    focusRing_ = new FocusRing(this);
+    controls_ = buildMenuControls(*this);
 }
 
 frmMain::~frmMain() = default;
@@ -65,7 +52,7 @@ frmMain::~frmMain() = default;
 void frmMain::fail(std::string_view message) {
     if (services_.messages && !stopping()) services_.messages->showError(kText140ErrorTitle, message);
     Unload();
-    removeTempFolder(tempFolder);  // the program ends, whatever the music said
+    removeTempFolder(state_.tempFolder);  // the program ends, whatever the music said
 }
 
 bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
@@ -73,42 +60,34 @@ bool frmMain::stopping() const { return services_.stopRequested && services_.sto
 bool frmMain::Load() {
     setWindowTitle(QString::fromUtf8(kText100Caption));
     setWindowIcon(programIcon());
-    infoBackColor = kLightGray;
-    QPalette status = eLabel[kStatusLine]->palette();
-    status.setColor(QPalette::Window, toQColor(infoBackColor));
-    eLabel[kStatusLine]->setPalette(status);
-    setCaption(eLabel[kAboutLabel], displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
-    versionText = buildVersionText(kVersion);
-    hoverIndex = kNoItem;
-    setCaption(eLabel[kStatusLine], displayText(versionText));
+    setInfoBackColor(kLightGray);
+    setCaption(controls_.aboutLabel,
+               displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
+    state_.versionText = buildVersionText(kVersion);
+    state_.hoverIndex = kNoItem;
+    setCaption(controls_.statusLine, displayText(state_.versionText));
 
-    MenuStartup::Services startup{services_.programFile, services_.tempPath, services_.clock,
-                                  [this] { return stopping(); }, services_.freeSpace, {}};
-    startup.progress.open = [this] {
-        progress_ = std::make_unique<frmInit>();
-        progress_->show();
-    };
-    startup.progress.draw = [this](int x) { progress_->drawBar(x); };
-    startup.progress.close = [this] { progress_.reset(); };
-    StartupResult start = MenuStartup(std::move(startup)).run();
-    tempFolder = start.tempFolder;
+    StartupResult start = MenuStartup({services_.programFile, services_.tempPath, services_.clock,
+                                       [this] { return stopping(); }, services_.freeSpace, frmInit::progress(progress_)})
+                              .run();
+    state_.tempFolder = start.tempFolder;
     tempFolderLock_ = std::move(start.folderLock);
-    if (services_.tempFolderMade && !tempFolder.empty()) services_.tempFolderMade(tempFolder);
+    if (services_.tempFolderMade && !state_.tempFolder.empty()) services_.tempFolderMade(state_.tempFolder);
     if (start.status == StartupResult::Status::Stopped) {
         Unload();
-        removeTempFolder(tempFolder);
+        removeTempFolder(state_.tempFolder);
         return false;
     }
     if (start.status == StartupResult::Status::Failed) {
         fail(start.message);
         return false;
     }
-    scriptPath = start.scriptPath;
-    infInstallCommand = qv::infInstallCommand(services_.registryFile);
+    state_.scriptPath = start.scriptPath;
+    state_.infInstallCommand = qv::infInstallCommand(services_.registryFile);
 
     if (services_.music) services_.music->InitMusic(0);
-    LoadMenu("Default");
-    if (!LoadMenu("Quvaro")) {
+    LoadMenu(std::string(kDefaultSection));
+    if (!LoadMenu(std::string(kMainSection))) {
         fail(kText145LoadingMenu);
         return false;
     }
@@ -119,7 +98,7 @@ bool frmMain::Load() {
 // (music busy) leaves the menu running on them.
 bool frmMain::Unload() {
     const bool closing = !services_.music || services_.music->CloseMusic();
-    if (closing) removeTempFolder(tempFolder);
+    if (closing) removeTempFolder(state_.tempFolder);
     return closing;
 }
 
@@ -131,25 +110,19 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 // --- Menu pages -------------------------------------------------------------
 
-bool frmMain::isItemControl(QObject* object) const {
-    for (int i = 0; i < kItemSlots; ++i)
-        if (object == eLabel[i] || object == eImage[i] || object == eInfoLabel[i]) return true;
-    return false;
-}
-
 bool frmMain::LoadMenu(const std::string& menuName) {
-    pressed_ = nullptr;  // a click begun on the old page ends there
     if (trimBlanks(menuName).empty()) return false;
-    const SectionRead read = readSection(scriptPath, menuName);
+    const SectionRead read = readSection(state_.scriptPath, menuName);
     std::optional<std::string> music;
     if (read.hasKeys()) {
-        if (hoverIndex != kNoItem) ClearHover();
-        const PageKeys keys = readPageKeys(read.lines, tempFolder);
+        if (state_.hoverIndex != kNoItem) ClearHover();
+        const PageKeys keys = readPageKeys(read.lines, state_.tempFolder);
         applyKeys(keys);
         music = keys.music;
-        itemCount = static_cast<int>(keys.items.size());
-        std::copy(keys.items.begin(), keys.items.end(), itemCommand.begin());
-        if (read.status == SectionRead::Status::Complete) applyLayout(layoutPage(itemAlignMode, keys.items, tempFolder));
+        state_.itemCount = static_cast<int>(keys.items.size());
+        std::copy(keys.items.begin(), keys.items.end(), state_.itemCommand.begin());
+        if (read.status == SectionRead::Status::Complete)
+            applyLayout(layoutPage(state_.itemAlignMode, keys.items, state_.tempFolder));
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
@@ -157,11 +130,11 @@ bool frmMain::LoadMenu(const std::string& menuName) {
     return read.hasKeys();
 }
 
-void frmMain::setTextColor(QLabel* label, int32_t color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, toQColor(color));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, toQColor(color));
-    label->setPalette(palette);
+void frmMain::setInfoBackColor(int32_t color) {
+    state_.infoBackColor = color;
+    QPalette palette = controls_.statusLine->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    controls_.statusLine->setPalette(palette);
 }
 
 void frmMain::applyKeys(const PageKeys& keys) {
@@ -180,75 +153,69 @@ void frmMain::applyKeys(const PageKeys& keys) {
         bandColor_.reset();  // a new background colour clears what was drawn
         update();
     }
-    if (keys.aboutText) setCaption(eLabel[kAboutLabel], displayText(*keys.aboutText));
-    if (keys.aboutColor) setTextColor(eLabel[kAboutLabel], *keys.aboutColor);
-    if (keys.infoBackColor) {
-        infoBackColor = *keys.infoBackColor;
-        QPalette palette = eLabel[kStatusLine]->palette();
-        palette.setColor(QPalette::Window, toQColor(infoBackColor));
-        eLabel[kStatusLine]->setPalette(palette);
-    }
-    if (keys.infoForeColor) setTextColor(eLabel[kStatusLine], *keys.infoForeColor);
+    if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
+    if (keys.aboutColor) setTextColor(controls_.aboutLabel, toQColor(*keys.aboutColor));
+    if (keys.infoBackColor) setInfoBackColor(*keys.infoBackColor);
+    if (keys.infoForeColor) setTextColor(controls_.statusLine, toQColor(*keys.infoForeColor));
     if (keys.itemColor)
-        for (int n = 0; n < kItemSlots; ++n) {
-            setTextColor(eLabel[n], *keys.itemColor);
-            setTextColor(eInfoLabel[n], *keys.itemColor);
+        for (const ItemSlot& item : controls_.items) {
+            setTextColor(item.eLabel, toQColor(*keys.itemColor));
+            setTextColor(item.eInfoLabel, toQColor(*keys.itemColor));
         }
-    if (keys.alignMode) itemAlignMode = *keys.alignMode;
+    if (keys.alignMode) state_.itemAlignMode = *keys.alignMode;
     if (keys.noPreviewFile) {
         const auto picture = loadPicture(*keys.noPreviewFile);
-        eImage[kNoPreviewStore]->setPixmap(picture.value_or(QPixmap()));
-        eImage[kPreview]->setPixmap(picture.value_or(QPixmap()));
-        noPreviewSet = picture.has_value();
+        controls_.noPreviewStore->setPixmap(picture.value_or(QPixmap()));
+        controls_.preview->setPixmap(picture.value_or(QPixmap()));
+        state_.noPreviewSet = picture.has_value();
     }
     if (keys.crossFade && services_.music) services_.music->SetCrossFade(*keys.crossFade);
 }
 
 void frmMain::applyLayout(const PageLayout& page) {
-    itemCount = page.itemCount;
-    eLabel[kAboutLabel]->setVisible(page.showSide);
-    eImage[kPreview]->setVisible(page.showSide);
-    for (int i = 0; i < kItemSlots; ++i) {
-        const ItemView* item = i < page.itemCount ? &page.items[static_cast<size_t>(i)] : nullptr;
+    state_.itemCount = page.itemCount;
+    controls_.aboutLabel->setVisible(page.showSide);
+    controls_.preview->setVisible(page.showSide);
+    for (size_t i = 0; i < controls_.items.size(); ++i) {
+        const ItemSlot& slot = controls_.items[i];
+        const ItemView* item = i < static_cast<size_t>(page.itemCount) ? &page.items[i] : nullptr;
         if (!item || !item->shown) {
-            eImage[i]->hide();
-            eLabel[i]->hide();
+            slot.eImage->hide();
+            slot.eLabel->hide();
             continue;
         }
-        setCaption(eLabel[i], displayText(item->caption));
-        setCaption(eInfoLabel[i], displayText(item->info));
-        itemStatusText[i] = item->statusText;
-        itemCommand[i] = item->command;
-        itemPreviewFile[i] = item->previewFile;
+        setCaption(slot.eLabel, displayText(item->caption));
+        setCaption(slot.eInfoLabel, displayText(item->info));
+        state_.itemStatusText[i] = item->statusText;
+        state_.itemCommand[i] = item->command;
+        state_.itemPreviewFile[i] = item->previewFile;
 
         const auto picture = loadPicture(item->iconFile);
-        eImage[i]->setPixmap(picture.value_or(QPixmap()));
-        if (picture && !picture->isNull()) eImage[i]->resize(picture->size());
-        eImage[i]->move(item->icon.x, item->icon.y);
-        eLabel[i]->move(item->captionAt.x, item->captionAt.y);
-        eInfoLabel[i]->move(item->infoAt.x, item->infoAt.y);
-        eImage[i]->setVisible(picture.has_value());
-        eLabel[i]->show();
-        eLabel[i]->setEnabled(item->enabled);
-        eImage[i]->setEnabled(item->enabled);
+        slot.eImage->setPixmap(picture.value_or(QPixmap()));
+        if (picture && !picture->isNull()) slot.eImage->resize(picture->size());
+        slot.eImage->move(item->icon.x, item->icon.y);
+        slot.eLabel->move(item->captionAt.x, item->captionAt.y);
+        slot.eInfoLabel->move(item->infoAt.x, item->infoAt.y);
+        slot.eImage->setVisible(picture.has_value());
+        slot.eLabel->show();
+        slot.eLabel->setEnabled(item->enabled);
+        slot.eImage->setEnabled(item->enabled);
     }
 }
 
 void frmMain::finishPage() {
-    bandColor_ = toQColor(infoBackColor);
+    bandColor_ = toQColor(state_.infoBackColor);
     update();
-    const Point about = aboutLabelPosition(itemAlignMode, eLabel[kAboutLabel]->height());
-    eLabel[kAboutLabel]->move(about.x, about.y);
-    const Point preview = previewPosition(itemAlignMode);
-    eImage[kPreview]->move(preview.x, preview.y);
+    const Point about = aboutLabelPosition(state_.itemAlignMode, controls_.aboutLabel->height());
+    controls_.aboutLabel->move(about.x, about.y);
+    const Point preview = previewPosition(state_.itemAlignMode);
+    controls_.preview->move(preview.x, preview.y);
     std::vector<NavItem> shown;
-    for (int i = 0; i < kItemSlots; ++i)
-        if (!eLabel[i]->isHidden())
-            shown.push_back({i, {eImage[i]->x(), eImage[i]->y()}, eLabel[i]->isEnabled()});
-    navigation_ = ItemNavigation(itemAlignMode, shown);
+    for (const ItemSlot& slot : controls_.items)
+        if (!slot.eLabel->isHidden())
+            shown.push_back({slot.eLabel->index(), {slot.eImage->x(), slot.eImage->y()}, slot.eLabel->isEnabled()});
+    input_.setPage(ItemNavigation(state_.itemAlignMode, shown));
 }
-
-ItemCaption* frmMain::caption(int index) const { return static_cast<ItemCaption*>(eLabel[static_cast<size_t>(index)]); }
 
 QImage frmMain::renderBackground() const {
     QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
@@ -277,103 +244,64 @@ void frmMain::paintEvent(QPaintEvent*) {
 
 void frmMain::HoverItem(int index) {
     if (index < 0 || index >= kItemSlots) return;
-    const auto change = hoverChange(hoverIndex, index, itemPreviewFile[index], itemStatusText[index]);
+    const auto slot = static_cast<size_t>(index);
+    const auto change = hoverChange(state_.hoverIndex, index, state_.itemPreviewFile[slot], state_.itemStatusText[slot]);
     if (!change) return;
-    if (change->hideInfo >= 0) eInfoLabel[change->hideInfo]->hide();
-    eInfoLabel[index]->show();
+    if (change->hideInfo >= 0) controls_.items[static_cast<size_t>(change->hideInfo)].eInfoLabel->hide();
+    controls_.items[slot].eInfoLabel->show();
     if (!change->previewFile.empty())
-        if (auto picture = loadPicture(applyFileRule(change->previewFile, tempFolder))) eImage[kPreview]->setPixmap(*picture);
-    if (change->status) setCaption(eLabel[kStatusLine], displayText(*change->status));
-    hoverIndex = index;
+        if (auto picture = loadPicture(applyFileRule(change->previewFile, state_.tempFolder)))
+            controls_.preview->setPixmap(*picture);
+    if (change->status) setCaption(controls_.statusLine, displayText(*change->status));
+    state_.hoverIndex = index;
 }
 
 void frmMain::ClearHover() {
-    if (keyboard_.active()) keyboard_.end();  // the keyboard's item is the hovered one
-    eInfoLabel[hoverIndex]->hide();
-    eImage[kPreview]->setPixmap(noPreviewSet ? eImage[kNoPreviewStore]->pixmap() : QPixmap());
-    setCaption(eLabel[kStatusLine], displayText(versionText));
-    hoverIndex = kNoItem;
+    if (input_.keyboardActive()) input_.endKeyboard();  // the keyboard's item is the hovered one
+    controls_.items[static_cast<size_t>(state_.hoverIndex)].eInfoLabel->hide();
+    controls_.preview->setPixmap(state_.noPreviewSet ? controls_.noPreviewStore->pixmap() : QPixmap());
+    setCaption(controls_.statusLine, displayText(state_.versionText));
+    state_.hoverIndex = kNoItem;
 }
 
 void frmMain::RunItem(int index) {
-    if (hoverIndex != kNoItem) ClearHover();
+    if (state_.hoverIndex != kNoItem) ClearHover();
     if (index >= kItemSlots || index < 0) return;
-    const ItemAction action = itemAction(itemCommand[index]);
+    const ItemAction action = itemAction(state_.itemCommand[static_cast<size_t>(index)]);
     switch (action.kind) {
         case ItemAction::Kind::None: break;
         case ItemAction::Kind::Menu: LoadMenu(action.argument); break;
         case ItemAction::Kind::Quit: close(); break;
         case ItemAction::Kind::Run:
-            if (services_.processes) services_.processes->start(splitCommandLine(action.argument));
+            if (services_.processes) services_.processes->start(runArguments(action.argument));
             break;
         case ItemAction::Kind::Inf: {
             std::error_code ec;
-            const std::string file =
-                shortPathName(absoluteInfName(action.argument, std::filesystem::current_path(ec).string()));
-            if (!file.empty() && services_.processes)
-                services_.processes->start(expandInstallCommand(splitCommandLine(infInstallCommand), file));
+            const auto arguments =
+                infArguments(action.argument, state_.infInstallCommand, std::filesystem::current_path(ec).string());
+            if (!arguments.empty() && services_.processes) services_.processes->start(arguments);
             break;
         }
     }
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (keyboard_.mouseMoved(*event) && hoverIndex != kNoItem) ClearHover();
-}
+// --- Mouse and keyboard: ItemInput's ---------------------------------------
+
+void frmMain::mouseMoveEvent(QMouseEvent* event) { input_.windowMouseMoved(*event); }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    // A click is a press and a release on the same control. The second press
-    // of a double-click arrives as a double-click event and starts no click,
-    // so a double-click runs the item once.
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (left) pressed_ = type == QEvent::MouseButtonPress ? watched : nullptr;
-        if (isItemControl(watched)) return true;
-        return QWidget::eventFilter(watched, event);
-    }
-    if (!move && !release) return QWidget::eventFilter(watched, event);
-    auto* widget = static_cast<QWidget*>(watched);
-    if (move && !keyboard_.mouseMoved(*static_cast<QMouseEvent*>(event))) return true;
-    if (release) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) return true;
-        const bool clicked = pressed_ == watched && widget->rect().contains(mouse->position().toPoint());
-        pressed_ = nullptr;
-        if (!clicked) return true;
-    }
-    for (int i = 0; i < static_cast<int>(eLabel.size()); ++i) {
-        if (watched == eLabel[i]) {
-            if (move) HoverItem(i);
-            else if (i < kItemSlots) RunItem(i);
-            return true;
-        }
-        if (watched == eImage[i]) {
-            if (move) HoverItem(i);
-            else RunItem(i);
-            return true;
-        }
-        if (i < kItemSlots && watched == eInfoLabel[i]) {
-            if (release) RunItem(i);
-            return true;  // info labels have no hover of their own
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return input_.controlEvent(watched, event) || QWidget::eventFilter(watched, event);
 }
 
-// --- Keyboard ---------------------------------------------------------------
-
-int frmMain::keyboardItem() const { return keyboard_.active() ? hoverIndex : kNoItem; }
+int frmMain::keyboardItem() const { return input_.keyboardActive() ? state_.hoverIndex : kNoItem; }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (!keyboard_.keyPress(*event)) QWidget::keyPressEvent(event);
+    if (!input_.keyPress(*event)) QWidget::keyPressEvent(event);
 }
 
 // Tab and Shift+Tab move over the items; no other control takes the focus.
 bool frmMain::focusNextPrevChild(bool next) {
-    keyboard_.move(next ? NavKey::Next : NavKey::Previous);
+    input_.move(next ? NavKey::Next : NavKey::Previous);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The menu window: its state record, its controls, the start-up that finds
-// and unpacks the menu, the page loader, hover and item actions.
+// The menu window: its state record and controls, the start-up's outcome
+// (box, progress window), the page loader, drawing, hover and item actions.
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -12,26 +12,24 @@
 #include <optional>
 #include <string>
 
-#include "menu/ItemNavigation.h"
-#include "menu/gui/KeyboardFocus.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
+#include "menu/MenuState.h"
 #include "menu/StartupNames.h"
+#include "menu/gui/ItemInput.h"
+#include "menu/gui/MenuControls.h"
 #include "package/FolderWriter.h"
-#include "package/PackageLocator.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ProcessStarter.h"
 
 class QLabel;
 class QPainter;
-class QPushButton;
 
 namespace qv::menu {
 
 class frmInit;
 class FocusRing;
-class ItemCaption;
 
 // What the window needs from the system around it.
 struct MenuServices {
@@ -57,8 +55,6 @@ class frmMain : public QWidget {
 public:
     static constexpr int kItemSlots = kMaxItems;
     static constexpr int kNoItem = kNoItemIndex;
-    static constexpr int kAboutLabel = 31, kStatusLine = 32;
-    static constexpr int kPreview = 31, kNoPreviewStore = 32;
 
     explicit frmMain(MenuServices services, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -75,25 +71,7 @@ public:
     void ClearHover();
     void RunItem(int index);
 
-    // Window state record.
-    int itemCount = 0;
-    std::array<std::string, kItemSlots> itemCommand;
-    std::array<std::string, kItemSlots> itemStatusText;
-    std::array<std::string, kItemSlots> itemPreviewFile;
-    int hoverIndex = 0;
-    std::string versionText;
-    int itemAlignMode = 0;
-    std::string scriptPath;
-    std::string infInstallCommand;
-    bool noPreviewSet = false;
-    std::string tempFolder;
-    int32_t infoBackColor = 0;
-
-    // Controls: items 0 to 30, then the fixed elements 31 and 32.
-    std::array<QLabel*, 33> eLabel{};
-    std::array<QLabel*, 33> eImage{};
-    std::array<QLabel*, kItemSlots> eInfoLabel{};
-    QPushButton* eButton = nullptr;
+    const MenuState& state() const { return state_; }
 
     // The persistent background: colour, picture and the status band, as
     // the window paints it at one pixel per point.
@@ -102,7 +80,7 @@ public:
 
     // The item the keyboard is on, or kNoItem while the mouse leads.
     int keyboardItem() const;
-    const FocusRing* focusRing() const { return focusRing_; }
+    const FocusRing* focusRing() const { return controls_.focusRing; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,29 +93,26 @@ protected:
 private:
     void fail(std::string_view text);
     bool stopping() const;
-    bool isItemControl(QObject* object) const;
 
     void applyKeys(const PageKeys& keys);
     void applyLayout(const PageLayout& page);
     void finishPage();
     void drawBackground(QPainter& p, const QRect& area) const;
-    ItemCaption* caption(int index) const;  // eLabel[index] of an item
-    void setTextColor(QLabel* label, int32_t color);
+    void setInfoBackColor(int32_t color);
 
-    friend class KeyboardFocus;  // moves the focus over the items and runs them
+    friend class ItemInput;  // hovers, runs and focuses the items
 
     MenuServices services_;
+    MenuState state_;
+    MenuControls controls_;
     QColor backColor_{Qt::white};
     QPixmap backPicture_;
     std::optional<QColor> bandColor_;
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
-    QObject* pressed_ = nullptr;  // the control a left-button press began on
-    FocusRing* focusRing_ = nullptr;
-    ItemNavigation navigation_;
-    KeyboardFocus keyboard_{*this};
+    ItemInput input_{*this};
     bool closed_ = false;
-    int pageNumber_ = 0;          // counts the pages loaded
+    int pageNumber_ = 0;  // counts the pages loaded
 };
 
 }  // namespace qv::menu

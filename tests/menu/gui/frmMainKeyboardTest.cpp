@@ -13,6 +13,8 @@
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
 
+using namespace qv::test::controls;
+
 using qv::menu::frmMain;
 
 namespace {
@@ -36,7 +38,7 @@ void press(QWidget* window, const QString& keys) {
     }
 }
 
-QString statusOf(const frmMain& window) { return window.eLabel[frmMain::kStatusLine]->text().simplified(); }
+QString statusOf(const frmMain& window) { return statusLine(window)->text().simplified(); }
 
 // Accessibility events, recorded while a test runs.
 struct AccessEvent {
@@ -97,12 +99,12 @@ private slots:
         press(window.get(), keys);
         const int expected = focus < 0 ? frmMain::kNoItem : focus;
         QCOMPARE(window->keyboardItem(), expected);
-        QCOMPARE(window->hoverIndex, expected);
+        QCOMPARE(window->state().hoverIndex, expected);
         QCOMPARE(window->focusRing()->isVisibleTo(window.get()), focus >= 0);
         if (focus >= 0) {
             QCOMPARE(statusOf(*window), QString("Status %1").arg(focus));
-            QVERIFY(window->eInfoLabel[focus]->isVisibleTo(window.get()));
-            QVERIFY(window->focusRing()->geometry().contains(window->eLabel[focus]->geometry()));
+            QVERIFY(itemInfo(*window, focus)->isVisibleTo(window.get()));
+            QVERIFY(window->focusRing()->geometry().contains(itemCaption(*window, focus)->geometry()));
         } else {
             QVERIFY(statusOf(*window).startsWith("Quvaro 1.00"));
         }
@@ -123,35 +125,35 @@ private slots:
     void mouseAndKeysTakeTurns() {
         auto window = windowOnScript(patternPage(4, "AAAA"));
         QVERIFY(window);
-        moveOver(window->eLabel[1]);
-        QCOMPARE(window->hoverIndex, 1);
+        moveOver(itemCaption(*window, 1));
+        QCOMPARE(window->state().hoverIndex, 1);
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
 
-        QCursor::setPos(window->eLabel[1]->mapToGlobal(QPoint(2, 2)));
+        QCursor::setPos(itemCaption(*window, 1)->mapToGlobal(QPoint(2, 2)));
         press(window.get(), "Tab");  // from the hovered item on
         QCOMPARE(window->keyboardItem(), 2);
-        QVERIFY(!window->eInfoLabel[1]->isVisibleTo(window.get()));
-        QVERIFY(window->eInfoLabel[2]->isVisibleTo(window.get()));
-        moveOver(window->eLabel[1]);  // the resting pointer: no move
+        QVERIFY(!itemInfo(*window, 1)->isVisibleTo(window.get()));
+        QVERIFY(itemInfo(*window, 2)->isVisibleTo(window.get()));
+        moveOver(itemCaption(*window, 1));  // the resting pointer: no move
         QCOMPARE(window->keyboardItem(), 2);
-        clickOn(window->eLabel[1]);  // a click there all the same: the mouse leads
+        clickOn(itemCaption(*window, 1));  // a click there all the same: the mouse leads
         QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"PROG1"}}));
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
         press(window.get(), "Down Down");
         QCOMPARE(window->keyboardItem(), 1);
 
-        moveOver(window->eLabel[3]);
+        moveOver(itemCaption(*window, 3));
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
-        QCOMPARE(window->hoverIndex, 3);
+        QCOMPARE(window->state().hoverIndex, 3);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
-        QVERIFY(!window->eInfoLabel[2]->isVisibleTo(window.get()));
+        QVERIFY(!itemInfo(*window, 2)->isVisibleTo(window.get()));
         QCOMPARE(statusOf(*window), QString("Status 3"));
 
         press(window.get(), "Up");
         QCOMPARE(window->keyboardItem(), 2);
         moveOver(window.get());  // the background ends keys and hover
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
     }
 
@@ -164,12 +166,12 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         press(window.get(), "Tab Return");
-        QCOMPARE(window->eLabel[1]->text(), QString("Back"));
+        QCOMPARE(itemCaption(*window, 1)->text(), QString("Back"));
         QCOMPARE(window->keyboardItem(), 1);  // item 0 is greyed
 
-        moveOver(window->eLabel[1]);
-        clickOn(window->eLabel[1]);
-        QCOMPARE(window->eLabel[1]->text(), QString("Quit"));
+        moveOver(itemCaption(*window, 1));
+        clickOn(itemCaption(*window, 1));
+        QCOMPARE(itemCaption(*window, 1)->text(), QString("Quit"));
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
 
@@ -193,12 +195,12 @@ private slots:
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        moveOver(window->eLabel[0]);
+        moveOver(itemCaption(*window, 0));
         const QImage hovered = window->grab().toImage();
         press(window.get(), "Home");
         QCOMPARE(window->keyboardItem(), 0);
         const QImage focused = window->grab().toImage();
-        const QRect item = window->eImage[0]->geometry() | window->eLabel[0]->geometry() | window->eInfoLabel[0]->geometry();
+        const QRect item = itemIcon(*window, 0)->geometry() | itemCaption(*window, 0)->geometry() | itemInfo(*window, 0)->geometry();
         QCOMPARE(focused.copy(item), hovered.copy(item));
         const QRect ring = window->focusRing()->geometry();
         QCOMPARE(ring, item.adjusted(-2, -2, 2, 2));
@@ -208,7 +210,7 @@ private slots:
         QCOMPARE(ringColours, (QSet<QRgb>{QColor(Qt::black).rgb(), QColor(Qt::white).rgb()}));
 
         QCursor::setPos(QPoint(-100, -100));
-        moveOver(window->eLabel[0]);
+        moveOver(itemCaption(*window, 0));
         QCOMPARE(window->grab().toImage(), hovered);
     }
 
@@ -225,7 +227,7 @@ private slots:
         QCOMPARE(windowFace->role(), QAccessible::Window);
         QCOMPARE(windowFace->text(QAccessible::Name), QString("Demo disc"));
 
-        QAccessibleInterface* install = QAccessible::queryAccessibleInterface(window->eLabel[0]);
+        QAccessibleInterface* install = QAccessible::queryAccessibleInterface(itemCaption(*window, 0));
         QVERIFY(install);
         QCOMPARE(install->role(), QAccessible::Button);
         QCOMPARE(install->text(QAccessible::Name), QString("Install"));
@@ -234,12 +236,12 @@ private slots:
         QVERIFY(windowFace->indexOfChild(install) >= 0);
         QCOMPARE(install->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
-        QAccessibleInterface* greyed = QAccessible::queryAccessibleInterface(window->eLabel[1]);
+        QAccessibleInterface* greyed = QAccessible::queryAccessibleInterface(itemCaption(*window, 1));
         QCOMPARE(greyed->role(), QAccessible::Button);
         QVERIFY(greyed->state().disabled && !greyed->state().focusable);
         QVERIFY(greyed->actionInterface()->actionNames().isEmpty());
 
-        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->eLabel[frmMain::kStatusLine]);
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(statusLine(*window));
         QCOMPARE(status->role(), QAccessible::StatusBar);
         QVERIFY(status->text(QAccessible::Name).startsWith("Quvaro 1.00"));
 
@@ -253,8 +255,8 @@ private slots:
             return std::any_of(accessEvents.begin(), accessEvents.end(),
                                [&](const AccessEvent& e) { return e.object == object && e.type == type; });
         };
-        QVERIFY(sent(window->eLabel[0], QAccessible::Focus));
-        QVERIFY(sent(window->eLabel[frmMain::kStatusLine], QAccessible::NameChanged));
+        QVERIFY(sent(itemCaption(*window, 0), QAccessible::Focus));
+        QVERIFY(sent(statusLine(*window), QAccessible::NameChanged));
         QVERIFY(install->state().focused);
         QCOMPARE(status->text(QAccessible::Name), QString("Installing now"));
 

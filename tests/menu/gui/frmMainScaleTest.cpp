@@ -8,6 +8,8 @@
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
 
+using namespace qv::test::controls;
+
 using qv::menu::frmMain;
 
 namespace {
@@ -63,9 +65,9 @@ private slots:
         QCOMPARE(shot.size(), QSize(599, 399) * ratio);
 
         // The logical layout of ratio 1, each position times the ratio in pixels.
-        const QPoint icon = window->eImage[1]->pos();
+        const QPoint icon = itemIcon(*window, 1)->pos();
         QCOMPARE(icon, QPoint(15, 360));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->geometry(), QRect(328, 368, 265, 28));
+        QCOMPARE(statusLine(*window)->geometry(), QRect(328, 368, 265, 28));
         QCOMPARE(at(QPointF(icon) + QPointF(6, 16)), QColor(Qt::green));
         QCOMPARE(at(QPointF(icon) + QPointF(26, 16)), QColor(Qt::black));
         QCOMPARE(at({20, 5}), QColor(Qt::red));
@@ -88,7 +90,7 @@ private slots:
         // Text drawn at the screen's resolution, not enlarged from ratio 1:
         // at 2 some 2 x 2 block of a caption is not of one colour.
         if (ratio == 2.0) {
-            const QRect caption = window->eLabel[0]->geometry();
+            const QRect caption = itemCaption(*window, 0)->geometry();
             bool fine = false;
             for (int y = caption.top() * 2; y < caption.bottom() * 2 && !fine; y += 2)
                 for (int x = caption.left() * 2; x < caption.right() * 2 && !fine; x += 2)

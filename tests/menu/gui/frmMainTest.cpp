@@ -16,6 +16,8 @@
 #include "support/StoredPackage.h"
 #include "support/TempDir.h"
 
+using namespace qv::test::controls;
+
 namespace fs = std::filesystem;
 using qv::menu::frmMain;
 using qv::test::Bytes;
@@ -67,9 +69,10 @@ private slots:
     void init() { resetFixture(); }
     void cleanup() { removeFixture(); }
 
-    // Each row is a folder beside the menu program (the program included),
-    // pipes where files are expected, the temporary path and free space, and
-    // what start-up must end with.
+    // What the window makes of start-up's outcomes (every outcome is in the
+    // start-up's own table): the unpacked icon shown, the progress window
+    // gone, the box and the clean-up. Each row is a folder beside the menu
+    // program, pipes, the temporary path and free space, and the box.
     void startupPaths_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<Files>("files");
@@ -86,10 +89,6 @@ private slots:
             all.insert(all.end(), more.begin(), more.end());
             return all;
         };
-        Bytes badOffset = compressedPackage(entries, program);
-        badOffset.back() ^= 1;
-        Bytes shortPackage = compressedPackage(entries);
-        shortPackage.erase(shortPackage.begin() + 30, shortPackage.begin() + 40);
         const QStringList none;
         const auto row = [&](const char* name, QString programName, Files files, QStringList pipes, QString temp,
                              qint64 free, QString box, bool packaged) {
@@ -97,41 +96,15 @@ private slots:
             QTest::newRow(name) << programName << files << pipes << temp << free << box << packaged;
         };
         row("appended", "DEMO.EXE", {{"DEMO.EXE", qbytes(compressedPackage(entries, program))}}, none, "", -1, "", true);
-        row("companion", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage(entries))}}, none, "", -1, "", true);
-        row("stored companion", "quvaro", {{"Quvaro.qvz", qbytes(qv::test::asCompanion(qv::test::storedBody(entries)))}},
-            none, "", -1, "", true);
         row("large companion, with progress window", "quvaro",
             {{"QUVARO.QVZ", qbytes(compressedPackage(with({{"BIG.BIN", qv::test::noiseBytes(1100000)}})))}}, none, "",
             -1, "", true);
         row("plain script", "quvaro", {{"QUVARO.DEF", qbytes(script)}}, none, "", -1, "", false);
-        row("nothing", "quvaro", {}, none, "", -1, "No package found", false);
-        row("companion without trailer", "quvaro",
-            {{"QUVARO.DEF", qbytes(script)}, {"quvaro.qvz", QByteArray("qvZ not a package")}}, none, "", -1,
-            "Package is damaged", false);
-        row("tiny companion", "quvaro", {{"QUVARO.DEF", qbytes(script)}, {"quvaro.qvz", QByteArray("qv")}}, none, "",
-            -1, "Package is damaged", false);
-        row("appended offset wrong", "DEMO.EXE", {{"DEMO.EXE", qbytes(badOffset)}}, none, "", -1, "Package is damaged",
-            false);
         row("entry climbs out", "DEMO.EXE",
             {{"DEMO.EXE", qbytes(qv::test::asAppended(program, qv::test::storedBody({{"../OUT.DEF", script}})))}}, none,
             "", -1, "Error extracting package", false);
-        row("shorter than its TOC", "quvaro", {{"quvaro.qvz", qbytes(shortPackage)}}, none, "", -1,
-            "Error extracting package", false);
-        row("no entries", "quvaro", {{"quvaro.qvz", qbytes(qv::test::asCompanion(qv::test::storedBody({})))}}, none, "",
-            -1, "Error loading menu", false);
         row("no main section", "quvaro", {{"quvaro.def", QByteArray("[Default]\r\nTITLE=x\r\n")}}, none, "", -1,
             "Error loading menu", false);
-        row("temp path too short", "quvaro", {{"quvaro.qvz", qbytes(compressedPackage(entries))}}, none, "/t/", -1,
-            "Error detecting temp file path", false);
-        row("empty file entry", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage(with({{"EMPTY.TXT", {}}})))}}, none,
-            "", -1, "", true);
-        row("empty script entry", "quvaro", {{"QUVARO.QVZ", qbytes(compressedPackage({{"MENU.DEF", {}}}))}}, none, "",
-            -1, "Error loading menu", false);
-        row("pipe as companion, plain script beside", "quvaro", {{"quvaro.def", qbytes(script)}}, {"quvaro.qvz"}, "",
-            -1, "", false);
-        row("pipe as plain script", "quvaro", {}, {"quvaro.qvz", "QUVARO.DEF"}, "", -1, "No package found", false);
-        row("contents larger than the free space", "quvaro", {{"quvaro.qvz", qbytes(compressedPackage(entries))}},
-            none, "", 100, "Error extracting package", false);
     }
     void startupPaths() {
         QFETCH(QString, program);
@@ -153,13 +126,13 @@ private slots:
         QCOMPARE(loaded, box.isEmpty());
         if (box.isEmpty()) {
             QVERIFY(messages.boxes.empty());
-            QCOMPARE(window->tempFolder.empty(), !packaged);
+            QCOMPARE(window->state().tempFolder.empty(), !packaged);
             if (packaged) {
-                QCOMPARE(QString::fromStdString(window->tempFolder), QString::fromStdString(tempPath) + "1F69FE0.QVI/");
-                QCOMPARE(QString::fromStdString(window->scriptPath), QString::fromStdString(window->tempFolder) + "MENU.DEF");
-                QVERIFY(!window->eImage[0]->pixmap().isNull());  // the icon came out of the package
+                QCOMPARE(QString::fromStdString(window->state().tempFolder), QString::fromStdString(tempPath) + "1F69FE0.QVI/");
+                QCOMPARE(QString::fromStdString(window->state().scriptPath), QString::fromStdString(window->state().tempFolder) + "MENU.DEF");
+                QVERIFY(!itemIcon(*window, 0)->pixmap().isNull());  // the icon came out of the package
             }
-            QCOMPARE(window->itemCount, 1);
+            QCOMPARE(window->state().itemCount, 1);
             QCOMPARE(music.initCalls, std::vector<int>{0});
             QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no progress window left
             window->close();
@@ -179,10 +152,10 @@ private slots:
                                      "ITEM=A|||QUIT|#" + (dir->path() / "cd/PIPE.PNG").string() + "|#/dev/stdin\n");
         QVERIFY(window);
         QVERIFY(window->backPicture().isNull());
-        QVERIFY(!window->noPreviewSet);
-        QVERIFY(!window->eImage[0]->isVisibleTo(window.get()));
+        QVERIFY(!window->state().noPreviewSet);
+        QVERIFY(!itemIcon(*window, 0)->isVisibleTo(window.get()));
         window->HoverItem(0);
-        QVERIFY(window->eImage[frmMain::kPreview]->pixmap().isNull());
+        QVERIFY(previewImage(*window)->pixmap().isNull());
     }
 
     // A stop request (a signal) during start-up: no box, nothing left behind.
@@ -200,50 +173,50 @@ private slots:
         auto window = windowOnScript("[Quvaro]\nITEM=A|||QUIT||\n");
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QString("Quvaro - Software installer & autorun menu"));
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
-        QCOMPARE(window->infoBackColor, 0xC0C0C0);
-        QVERIFY(window->eLabel[frmMain::kStatusLine]->text().startsWith("Quvaro 1.00 [beta 1], "));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text().count('\n'), 1);
-        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->text().count('\n'), 1);
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
+        QCOMPARE(window->state().infoBackColor, 0xC0C0C0);
+        QVERIFY(statusLine(*window)->text().startsWith("Quvaro 1.00 [beta 1], "));
+        QCOMPARE(statusLine(*window)->text().count('\n'), 1);
+        QCOMPARE(aboutLabel(*window)->text().count('\n'), 1);
         QCOMPARE(window->size(), QSize(599, 399));
-        QCOMPARE(window->eButton->geometry(), QRect(-20, -20, 9, 13));
-        QCOMPARE(window->eImage[frmMain::kPreview]->geometry(), QRect(353, 177, 240, 180));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->geometry(), QRect(328, 368, 265, 28));
+        QCOMPARE(escButton(*window)->geometry(), QRect(-20, -20, 9, 13));
+        QCOMPARE(previewImage(*window)->geometry(), QRect(353, 177, 240, 180));
+        QCOMPARE(statusLine(*window)->geometry(), QRect(328, 368, 265, 28));
     }
 
     void pageLayoutAndKeys() {
         auto window = loadedPage();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QString("Demo disc"));
-        QCOMPARE(window->itemCount, 5);
-        QCOMPARE(window->itemAlignMode, 1);
+        QCOMPARE(window->state().itemCount, 5);
+        QCOMPARE(window->state().itemAlignMode, 1);
         // Mode 1 with five items.
-        QCOMPARE(window->eImage[0]->pos(), QPoint(15, 290));
-        QCOMPARE(window->eLabel[0]->pos(), QPoint(51, 295));
-        QCOMPARE(window->eInfoLabel[0]->pos(), QPoint(67, 310));
-        QCOMPARE(window->eImage[0]->size(), QSize(32, 32));
-        QCOMPARE(window->eLabel[0]->text(), QString("Install"));
-        QCOMPARE(window->eInfoLabel[0]->text(), QString("  Copies files"));
-        QCOMPARE(QString::fromStdString(window->itemCommand[0]), QString("RUN setup.sh /q"));
-        QVERIFY(window->eLabel[0]->isVisibleTo(window.get()) && window->eLabel[0]->isEnabled());
-        QVERIFY(!window->eInfoLabel[0]->isVisibleTo(window.get()));
+        QCOMPARE(itemIcon(*window, 0)->pos(), QPoint(15, 290));
+        QCOMPARE(itemCaption(*window, 0)->pos(), QPoint(51, 295));
+        QCOMPARE(itemInfo(*window, 0)->pos(), QPoint(67, 310));
+        QCOMPARE(itemIcon(*window, 0)->size(), QSize(32, 32));
+        QCOMPARE(itemCaption(*window, 0)->text(), QString("Install"));
+        QCOMPARE(itemInfo(*window, 0)->text(), QString("  Copies files"));
+        QCOMPARE(QString::fromStdString(window->state().itemCommand[0]), QString("RUN setup.sh /q"));
+        QVERIFY(itemCaption(*window, 0)->isVisibleTo(window.get()) && itemCaption(*window, 0)->isEnabled());
+        QVERIFY(!itemInfo(*window, 0)->isVisibleTo(window.get()));
         // No command: shown greyed.
-        QVERIFY(window->eLabel[1]->isVisibleTo(window.get()) && !window->eLabel[1]->isEnabled());
-        QVERIFY(!window->eImage[1]->isEnabled());
+        QVERIFY(itemCaption(*window, 1)->isVisibleTo(window.get()) && !itemCaption(*window, 1)->isEnabled());
+        QVERIFY(!itemIcon(*window, 1)->isEnabled());
         // Spacer.
-        QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()) && !window->eImage[2]->isVisibleTo(window.get()));
+        QVERIFY(!itemCaption(*window, 2)->isVisibleTo(window.get()) && !itemIcon(*window, 2)->isVisibleTo(window.get()));
         // A missing icon leaves the caption where it would be.
-        QVERIFY(!window->eImage[3]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[3]->pos(), QPoint(336, 330));
-        QVERIFY(!window->eLabel[5]->isVisibleTo(window.get()));
+        QVERIFY(!itemIcon(*window, 3)->isVisibleTo(window.get()));
+        QCOMPARE(itemCaption(*window, 3)->pos(), QPoint(336, 330));
+        QVERIFY(!itemCaption(*window, 5)->isVisibleTo(window.get()));
         // Item colour on captions and info labels alike.
-        QCOMPARE(window->eLabel[4]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(window->eInfoLabel[30]->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(itemCaption(*window, 4)->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(itemInfo(*window, 30)->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
         // Side elements of mode 1; no-preview picture shown at rest.
-        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->pos(), QPoint(8, 8));
-        QCOMPARE(window->eImage[frmMain::kPreview]->pos(), QPoint(353, 7));
-        QVERIFY(window->noPreviewSet);
-        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+        QCOMPARE(aboutLabel(*window)->pos(), QPoint(8, 8));
+        QCOMPARE(previewImage(*window)->pos(), QPoint(353, 7));
+        QVERIFY(window->state().noPreviewSet);
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
         // Music and cross-fade go to the player.
         QCOMPARE(music.nextMusic.size(), size_t(1));
         QCOMPARE(QString::fromStdString(music.nextMusic[0].first), QString("loop.wav"));
@@ -258,30 +231,30 @@ private slots:
         script += "[Few]\nITEM=A|||QUIT||\nITEM=B|||QUIT||\n[Single]\nITEMALIGNMODE=0\nITEM=S|||QUIT||\n";
         auto window = windowOnScript(script);
         QVERIFY(window);
-        QCOMPARE(window->itemCount, 12);
-        QVERIFY(!window->eLabel[12]->isVisibleTo(window.get()));
-        QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
-        QCOMPARE(window->eImage[0]->pos(), QPoint(34, 360));
+        QCOMPARE(window->state().itemCount, 12);
+        QVERIFY(!itemCaption(*window, 12)->isVisibleTo(window.get()));
+        QVERIFY(aboutLabel(*window)->isVisibleTo(window.get()) && previewImage(*window)->isVisibleTo(window.get()));
+        QCOMPARE(itemIcon(*window, 0)->pos(), QPoint(34, 360));
 
         QVERIFY(window->LoadMenu("wide"));
-        QCOMPARE(window->itemCount, 13);
-        QVERIFY(window->eLabel[12]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[12]->pos(), QPoint(51, 155));
-        QVERIFY(!window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && !window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
+        QCOMPARE(window->state().itemCount, 13);
+        QVERIFY(itemCaption(*window, 12)->isVisibleTo(window.get()));
+        QCOMPARE(itemCaption(*window, 12)->pos(), QPoint(51, 155));
+        QVERIFY(!aboutLabel(*window)->isVisibleTo(window.get()) && !previewImage(*window)->isVisibleTo(window.get()));
 
         QVERIFY(window->LoadMenu("Few"));  // keeps mode 8
-        QCOMPARE(window->eLabel[1]->pos(), QPoint(241, 15));
-        QVERIFY(!window->eLabel[2]->isVisibleTo(window.get()));
-        QVERIFY(window->eLabel[frmMain::kAboutLabel]->isVisibleTo(window.get()) && window->eImage[frmMain::kPreview]->isVisibleTo(window.get()));
-        const int aboutHeight = window->eLabel[frmMain::kAboutLabel]->height();
-        QCOMPARE(window->eLabel[frmMain::kAboutLabel]->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
+        QCOMPARE(itemCaption(*window, 1)->pos(), QPoint(241, 15));
+        QVERIFY(!itemCaption(*window, 2)->isVisibleTo(window.get()));
+        QVERIFY(aboutLabel(*window)->isVisibleTo(window.get()) && previewImage(*window)->isVisibleTo(window.get()));
+        const int aboutHeight = aboutLabel(*window)->height();
+        QCOMPARE(aboutLabel(*window)->pos(), QPoint(8, 177 + (180 - aboutHeight) / 2));
 
         QVERIFY(window->LoadMenu("Single"));
-        QCOMPARE(window->eLabel[0]->pos(), QPoint(54, 45));
+        QCOMPARE(itemCaption(*window, 0)->pos(), QPoint(54, 45));
 
         QVERIFY(!window->LoadMenu("Missing"));
         QVERIFY(!window->LoadMenu("  "));
-        QCOMPARE(window->itemCount, 1);
+        QCOMPARE(window->state().itemCount, 1);
     }
 
     void statusBandIsDrawnInTheInfoColour() {
@@ -301,8 +274,8 @@ private slots:
         QVERIFY(window->LoadMenu("Tools"));  // INFOBACKCOLOR=red
         image = window->renderBackground();
         QCOMPARE(image.pixelColor(400, 380), QColor(128, 0, 0));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->palette().color(QPalette::Window), QColor(128, 0, 0));
-        QCOMPARE(window->infoBackColor, 128);
+        QCOMPARE(statusLine(*window)->palette().color(QPalette::Window), QColor(128, 0, 0));
+        QCOMPARE(window->state().infoBackColor, 128);
     }
 
     void backgroundColourAndPicture() {
@@ -322,35 +295,35 @@ private slots:
     void hoverShowsInfoPreviewAndStatus() {
         auto window = loadedPage();
         QVERIFY(window);
-        const QString resting = window->eLabel[frmMain::kStatusLine]->text();
-        moveOver(window->eLabel[0]);
-        QCOMPARE(window->hoverIndex, 0);
-        QVERIFY(window->eInfoLabel[0]->isVisibleTo(window.get()));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString("\nInstalling now"));
-        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        const QString resting = statusLine(*window)->text();
+        moveOver(itemCaption(*window, 0));
+        QCOMPARE(window->state().hoverIndex, 0);
+        QVERIFY(itemInfo(*window, 0)->isVisibleTo(window.get()));
+        QCOMPARE(statusLine(*window)->text(), QString("\nInstalling now"));
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
 
-        moveOver(window->eInfoLabel[0]);  // info labels keep the hover
-        moveOver(window->eImage[frmMain::kPreview]);     // so does the preview box
-        QCOMPARE(window->hoverIndex, 0);
+        moveOver(itemInfo(*window, 0));  // info labels keep the hover
+        moveOver(previewImage(*window));     // so does the preview box
+        QCOMPARE(window->state().hoverIndex, 0);
 
-        moveOver(window->eImage[3]);  // hidden icon: use the label
-        moveOver(window->eLabel[3]);  // preview path missing: picture stays, status empty: stays
-        QCOMPARE(window->hoverIndex, 3);
-        QVERIFY(!window->eInfoLabel[0]->isVisibleTo(window.get()));
-        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString("\nInstalling now"));
+        moveOver(itemIcon(*window, 3));  // hidden icon: use the label
+        moveOver(itemCaption(*window, 3));  // preview path missing: picture stays, status empty: stays
+        QCOMPARE(window->state().hoverIndex, 3);
+        QVERIFY(!itemInfo(*window, 0)->isVisibleTo(window.get()));
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(statusLine(*window)->text(), QString("\nInstalling now"));
 
-        moveOver(window->eLabel[4]);  // status "-" blanks the line
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), QString());
+        moveOver(itemCaption(*window, 4));  // status "-" blanks the line
+        QCOMPARE(statusLine(*window)->text(), QString());
 
         moveOver(window.get());  // the background ends the hover
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
-        QCOMPARE(window->eLabel[frmMain::kStatusLine]->text(), resting);
-        QVERIFY(!window->eInfoLabel[4]->isVisibleTo(window.get()));
-        QCOMPARE(window->eImage[frmMain::kPreview]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
+        QCOMPARE(statusLine(*window)->text(), resting);
+        QVERIFY(!itemInfo(*window, 4)->isVisibleTo(window.get()));
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
 
         window->HoverItem(31);
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
     }
 
     void clicksRunTheItemsCommands() {
@@ -360,35 +333,35 @@ private slots:
         QVERIFY(window);
 
         window->HoverItem(0);
-        clickOn(window->eLabel[0]);
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
+        clickOn(itemCaption(*window, 0));
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
         QCOMPARE(processes.started.size(), size_t(1));
         QCOMPARE(processes.started[0], (std::vector<std::string>{"SETUP.SH", "/Q"}));
 
         window->HoverItem(0);
-        clickOn(window->eImage[frmMain::kPreview]);  // the preview box only ends the hover
-        QCOMPARE(window->hoverIndex, frmMain::kNoItem);
-        clickOn(window->eLabel[frmMain::kAboutLabel]);
-        clickOn(window->eLabel[frmMain::kStatusLine]);
+        clickOn(previewImage(*window));  // the preview box only ends the hover
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
+        clickOn(aboutLabel(*window));
+        clickOn(statusLine(*window));
         QCOMPARE(processes.started.size(), size_t(1));
 
-        clickOn(window->eInfoLabel[3]);  // MENU Tools through the info label
-        QCOMPARE(window->itemAlignMode, 7);
-        QCOMPARE(window->eLabel[0]->text(), QString("Back"));
-        QCOMPARE(window->eImage[0]->pos(), QPoint(15, 10));
+        clickOn(itemInfo(*window, 3));  // MENU Tools through the info label
+        QCOMPARE(window->state().itemAlignMode, 7);
+        QCOMPARE(itemCaption(*window, 0)->text(), QString("Back"));
+        QCOMPARE(itemIcon(*window, 0)->pos(), QPoint(15, 10));
 
-        clickOn(window->eLabel[1]);  // INF drivers\setup.inf
+        clickOn(itemCaption(*window, 1));  // INF drivers\setup.inf
         QCOMPARE(processes.started.size(), size_t(2));
         QCOMPARE(processes.started[1], (std::vector<std::string>{"/usr/bin/inst", "--quiet",
                                                                  (dir->path() / "cd/Drivers/Setup.INF").string()}));
         fs::remove(dir->path() / "cd/Drivers/Setup.INF");
-        clickOn(window->eLabel[1]);  // the file is gone: nothing starts
+        clickOn(itemCaption(*window, 1));  // the file is gone: nothing starts
         QCOMPARE(processes.started.size(), size_t(2));
 
-        clickOn(window->eImage[0]);  // menu quvaro, by the icon
-        QCOMPARE(window->itemAlignMode, 1);
+        clickOn(itemIcon(*window, 0));  // menu quvaro, by the icon
+        QCOMPARE(window->state().itemAlignMode, 1);
         window->show();
-        clickOn(window->eLabel[4]);  // QUIT
+        clickOn(itemCaption(*window, 4));  // QUIT
         QVERIFY(!window->isVisible());
         QCOMPARE(music.closeCalls, 1);
     }
@@ -414,14 +387,14 @@ private slots:
                                      "[Two]\nITEM=Back|||MENU Quvaro||\nITEM=Other|||RUN other.sh||\n");
         QVERIFY(window);
         for (const QString& step : sequence.split(' ')) {
-            QWidget* control = window->eLabel[step.mid(1).toInt()];
+            QWidget* control = itemCaption(*window, step.mid(1).toInt());
             const QChar kind = step[0];
             mouse(control, kind == 'P' ? QEvent::MouseButtonPress
                            : kind == 'D' ? QEvent::MouseButtonDblClick
                                          : QEvent::MouseButtonRelease);
         }
         QCOMPARE(int(processes.started.size()), starts);
-        QCOMPARE(window->eLabel[1]->text(), secondCaption);
+        QCOMPARE(itemCaption(*window, 1)->text(), secondCaption);
     }
 
     // A greyed item (no command): its caption in the system's grey-text
@@ -454,11 +427,11 @@ private slots:
                 if (it.value() > counts.value(most)) most = it.key();
             return QColor(most);
         };
-        QCOMPARE(textColour(window->eLabel[0]), rgb);
-        QCOMPARE(textColour(window->eLabel[1]), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
-        const QRect icon = window->eImage[1]->geometry();
+        QCOMPARE(textColour(itemCaption(*window, 0)), rgb);
+        QCOMPARE(textColour(itemCaption(*window, 1)), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        const QRect icon = itemIcon(*window, 1)->geometry();
         QCOMPARE(shot.pixelColor(icon.center()), QColor(Qt::green));
-        QCOMPARE(shot.pixelColor(window->eImage[0]->geometry().center()), QColor(Qt::green));
+        QCOMPARE(shot.pixelColor(itemIcon(*window, 0)->geometry().center()), QColor(Qt::green));
     }
 
     void titles_data() {
@@ -488,11 +461,11 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         music.busy = true;
-        window->eButton->click();
+        escButton(*window)->click();
         QVERIFY(window->isVisible());
-        QVERIFY(fs::exists(fs::path(window->tempFolder) / "SETUP.SH"));
-        QVERIFY(fs::exists(fs::path(window->tempFolder) / "MENU.DEF"));
-        clickOn(window->eLabel[1]);
+        QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "SETUP.SH"));
+        QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "MENU.DEF"));
+        clickOn(itemCaption(*window, 1));
         QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
         music.busy = false;
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -527,11 +500,11 @@ private slots:
         QVERIFY(window->Load());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const std::string folder = window->tempFolder;
+        const std::string folder = window->state().tempFolder;
         player.MusicTimerTick();
         QCOMPARE(layer.playing()->file, folder + "a.wav");  // as the script names it
 
-        clickOn(window->eLabel[0]);  // MENU Two: b.ogg at the next tick, cross-faded
+        clickOn(itemCaption(*window, 0));  // MENU Two: b.ogg at the next tick, cross-faded
         int escapes = 0;
         duringWait = [&] {
             if (player.musicBusy && escapes == 0 && layer.opened(folder + "b.ogg").size() == 1) {
@@ -546,7 +519,7 @@ private slots:
         QCOMPARE(layer.playing()->file, folder + "b.ogg");
         QCOMPARE(layer.playing()->volumes.back(), 192);
         for (const char* name : {"MENU.DEF", "A.WAV", "B.OGG", "SETUP.SH"}) QVERIFY(fs::exists(fs::path(folder) / name));
-        clickOn(window->eLabel[1]);
+        clickOn(itemCaption(*window, 1));
         QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
 
         QTest::keyClick(window.get(), Qt::Key_Escape);

@@ -1,0 +1,28 @@
+#pragma once
+// The menu window's state record: what the loaded page and the start-up
+// left for hover, clicks and closing.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "menu/MenuPage.h"
+#include "menu/MenuScript.h"
+
+namespace qv::menu {
+
+struct MenuState {
+    int itemCount = 0;
+    std::array<std::string, kMaxItems> itemCommand;
+    std::array<std::string, kMaxItems> itemStatusText;
+    std::array<std::string, kMaxItems> itemPreviewFile;
+    int hoverIndex = 0;
+    std::string versionText;
+    int itemAlignMode = 0;
+    std::string scriptPath;
+    std::string infInstallCommand;
+    bool noPreviewSet = false;
+    std::string tempFolder;
+    int32_t infoBackColor = 0;
+};
+
+}  // namespace qv::menu
