@@ -60,7 +60,7 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
             view.info = "  " + fields[1];
             view.statusText = fields[2];
             view.command = fields[3];
-            view.previewFile = fields[kPreviewField];
+            if (!fields[kPreviewField].empty()) view.previewFile = applyFileRule(fields[kPreviewField], tempFolder);
             view.iconFile = applyFileRule(toUpperAscii(fields[kIconField]), tempFolder);
             view.captionAt = captionPosition(view.icon);
             view.infoAt = infoLabelPosition(view.icon);

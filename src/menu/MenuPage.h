@@ -39,7 +39,7 @@ struct ItemView {
     std::string info;          // with its two leading blanks
     std::string statusText;
     std::string command;
-    std::string previewFile;   // as written; the file rule applies when it is shown
+    std::string previewFile;   // the file rule applied; empty: none
     std::string iconFile;      // by the file rule, upper case
     Point icon, captionAt, infoAt;
     bool enabled = false;      // an item without a command is greyed

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
 
 namespace qv::menu {
 
@@ -55,8 +56,11 @@ std::string aboutText(std::string_view value) {
 }
 
 std::string applyFileRule(std::string_view value, std::string_view tempFolder) {
-    if (!value.empty() && value[0] == '#') return std::string(value.substr(1));
-    return std::string(tempFolder) + std::string(value);
+    const std::string path = !value.empty() && value[0] == '#' ? std::string(value.substr(1))
+                                                               : std::string(tempFolder) + std::string(value);
+    // Resolved here, once: the readers open the path as it stands.
+    if (auto found = resolveExisting(path)) return found->string();
+    return path;
 }
 
 }  // namespace qv::menu

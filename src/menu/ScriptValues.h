@@ -18,7 +18,9 @@ std::string aboutText(std::string_view value);
 
 // The file rule: "#" + path is the path as written; anything else is a file
 // of the unpacked package (tempFolder + text), or relative to the current
-// folder when no package was unpacked.
+// folder when no package was unpacked. The name is resolved as script names
+// are ("\\" as "/", case-blind): the path returned is the existing file's, or
+// the name as written when nothing matches.
 std::string applyFileRule(std::string_view value, std::string_view tempFolder);
 
 // An item line's value as stored until the layout splits it.

@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 
 namespace qv::music {
 
 std::unique_ptr<ModuleRenderer> ModuleRenderer::load(const std::string& file, int outputRate) {
-    const auto resolved = resolveExisting(file);
-    if (!resolved) return nullptr;
     uint64_t size = 0;
-    FileHandle handle = openRegularFile(*resolved, size);
+    FileHandle handle = openRegularFile(file, size);
     // Refused before a byte is read: a module is a few megabytes at most.
     if (!handle || size == 0 || size > kMaxModuleBytes) return nullptr;
     std::vector<char> bytes;

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "music/SampleSafety.h"
-#include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 
 namespace qv::music {
@@ -32,10 +31,7 @@ int lengthInMs(sf_count_t frames, int rate) {
 }  // namespace
 
 std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int outputRate) {
-    // Music is named by the script's file rule: matched without regard to case.
-    const auto resolved = resolveExisting(file);
-    if (!resolved) return nullptr;
-    FileHandle handle = openRegularFile(*resolved);
+    FileHandle handle = openRegularFile(file);
     if (!handle) return nullptr;
     const int fd = dup(fileno(handle.get()));
     if (fd < 0) return nullptr;

@@ -57,7 +57,7 @@ TEST(MenuPageLayoutTest, ModeOneWithFiveItems) {
     EXPECT_EQ(install.info, "  Copies files");
     EXPECT_EQ(install.statusText, "Installing now");
     EXPECT_EQ(install.command, "RUN setup.sh /q");
-    EXPECT_EQ(install.previewFile, "prev.png");
+    EXPECT_EQ(install.previewFile, "/t/prev.png");  // the file rule applied
     EXPECT_EQ(install.iconFile, "/t/ICON.PNG");
     EXPECT_EQ(install.icon, (Point{15, 290}));
     EXPECT_EQ(install.captionAt, (Point{51, 295}));
@@ -66,7 +66,7 @@ TEST(MenuPageLayoutTest, ModeOneWithFiveItems) {
     EXPECT_FALSE(page.items[1].enabled);  // no command: greyed
     EXPECT_FALSE(page.items[2].shown);    // spacer
     EXPECT_EQ(page.items[3].captionAt, (Point{336, 330}));
-    EXPECT_EQ(page.items[3].previewFile, "#/nowhere.png");
+    EXPECT_EQ(page.items[3].previewFile, "/nowhere.png");
     EXPECT_EQ(page.items[4].iconFile, "/t/");  // the file rule on an empty field: no picture loads
 }
 

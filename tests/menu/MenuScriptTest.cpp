@@ -112,6 +112,15 @@ TEST(ScriptValuesTest, CrossFadeAboutTextFileRuleAndItemFields) {
     EXPECT_EQ(applyFileRule("#", "/tmp/1.QVI/"), "");
     EXPECT_EQ(applyFileRule("", "/tmp/1.QVI/"), "/tmp/1.QVI/");
 
+    // Names are resolved here, once: case-blind, "\\" as "/"; the readers
+    // open what comes out as it stands.
+    qv::test::TempDir dir;
+    dir.write("QVI/Music/Loop.WAV", std::vector<uint8_t>{1});
+    const std::string folder = (dir.path() / "QVI").string() + "/";
+    EXPECT_EQ(applyFileRule("music\\loop.wav", folder), folder + "Music/Loop.WAV");
+    EXPECT_EQ(applyFileRule("#" + folder + "MUSIC/LOOP.wav", "/elsewhere/"), folder + "Music/Loop.WAV");
+    EXPECT_EQ(applyFileRule("music\\missing.wav", folder), folder + "music\\missing.wav");  // as written
+
     using F = ItemFields;
     EXPECT_EQ(splitItemFields(storedItemLine("A|B")), (F{"A", "B", "", "", "", ""}));
     EXPECT_EQ(splitItemFields(storedItemLine("1|2|3|4|5|6|7|8")), (F{"1", "2", "3", "4", "5", "6"}));

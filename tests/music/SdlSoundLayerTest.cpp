@@ -128,8 +128,7 @@ TEST_P(StreamKindTest, ASineStreamPlaysAtItsLevelForItsExactLength) {
     SdlSoundLayer layer;
     ASSERT_TRUE(layer.init());
     const int rate = layer.outputRate();
-    // Named in lower case, as a script would name a packed file.
-    const int stream = layer.streamOpen((dir.path() / (std::string("sine.") + GetParam().name)).string());
+    const int stream = layer.streamOpen(file.string());
     ASSERT_NE(stream, 0);
     EXPECT_EQ(layer.streamLengthMs(stream), 1500);
     const int channel = layer.streamPlayPaused(stream);
@@ -189,7 +188,7 @@ TEST_F(SdlSoundLayerTest, AModulePlaysReportsItsOrdersAndEnds) {
     dir.write("TINY.MOD", mod);
     SdlSoundLayer layer;
     ASSERT_TRUE(layer.init());
-    const int song = layer.songLoad((dir.path() / "tiny.mod").string());
+    const int song = layer.songLoad((dir.path() / "TINY.MOD").string());
     ASSERT_NE(song, 0);
     EXPECT_EQ(layer.songOrderCount(song), 3);
     layer.songSetLooping(song, false);

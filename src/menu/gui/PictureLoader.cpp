@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <limits>
 
-#include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 
 namespace qv::menu {
@@ -28,14 +27,13 @@ std::optional<QByteArray> readPictureFile(const std::filesystem::path& path) {
 
 std::optional<QPixmap> loadPicture(const std::string& path) {
     if (path.empty()) return QPixmap();
-    const auto resolved = resolveExisting(path);
-    if (!resolved) return std::nullopt;
-    std::optional<QByteArray> bytes = readPictureFile(*resolved);
+    const std::filesystem::path file(path);
+    std::optional<QByteArray> bytes = readPictureFile(file);
     if (!bytes) return std::nullopt;
     // Told by the content first (a picture saved under another extension
     // still loads), then by the extension for formats without a signature.
     QImage image;
-    for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(resolved->extension().string()).mid(1).toLower()}) {
+    for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(file.extension().string()).mid(1).toLower()}) {
         QBuffer buffer(&*bytes);
         if (QImageReader(&buffer, format).read(&image)) return QPixmap::fromImage(image);
     }

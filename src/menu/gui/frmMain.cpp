@@ -250,7 +250,7 @@ void frmMain::HoverItem(int index) {
     if (change->hideInfo >= 0) controls_.items[static_cast<size_t>(change->hideInfo)].eInfoLabel->hide();
     controls_.items[slot].eInfoLabel->show();
     if (!change->previewFile.empty())
-        if (auto picture = loadPicture(applyFileRule(change->previewFile, state_.tempFolder)))
+        if (auto picture = loadPicture(change->previewFile))
             controls_.preview->setPixmap(*picture);
     if (change->status) setCaption(controls_.statusLine, displayText(*change->status));
     state_.hoverIndex = index;

@@ -502,12 +502,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const std::string folder = window->state().tempFolder;
         player.MusicTimerTick();
-        QCOMPARE(layer.playing()->file, folder + "a.wav");  // as the script names it
+        QCOMPARE(layer.playing()->file, folder + "A.WAV");  // the unpacked file the script names
 
         clickOn(itemCaption(*window, 0));  // MENU Two: b.ogg at the next tick, cross-faded
         int escapes = 0;
         duringWait = [&] {
-            if (player.musicBusy && escapes == 0 && layer.opened(folder + "b.ogg").size() == 1) {
+            if (player.musicBusy && escapes == 0 && layer.opened(folder + "B.OGG").size() == 1) {
                 ++escapes;
                 QTest::keyClick(window.get(), Qt::Key_Escape);
             }
@@ -516,7 +516,7 @@ private slots:
         duringWait = nullptr;
         QCOMPARE(escapes, 1);
         QVERIFY(window->isVisible());
-        QCOMPARE(layer.playing()->file, folder + "b.ogg");
+        QCOMPARE(layer.playing()->file, folder + "B.OGG");
         QCOMPARE(layer.playing()->volumes.back(), 192);
         for (const char* name : {"MENU.DEF", "A.WAV", "B.OGG", "SETUP.SH"}) QVERIFY(fs::exists(fs::path(folder) / name));
         clickOn(itemCaption(*window, 1));
@@ -525,7 +525,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QCOMPARE(layer.closes, 1);
-        QVERIFY(layer.opened(folder + "b.ogg").front()->freed);
+        QVERIFY(layer.opened(folder + "B.OGG").front()->freed);
         QVERIFY(!fs::exists(folder));
     }
 };
