@@ -1,5 +1,8 @@
 // Fuzzes the menu script readers: the section reader over a whole file, the
 // key values it hands on, and the creator's scan of each line for file names.
+// No line is lost: the line reader gives exactly the text's lines (ended by
+// CR, CR LF or LF), and a section holds every key line of its body up to
+// the next header or the 31st item.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,11 +10,14 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "creator/ScriptScanner.h"
 #include "menu/ColorNames.h"
 #include "menu/MenuScript.h"
 #include "menu/ScriptValues.h"
 #include "platform/AsciiText.h"
+#include "platform/FileHandle.h"
+#include "platform/LineReader.h"
 #include "script/ScriptLine.h"
 
 namespace {
@@ -33,6 +39,39 @@ void useSection(const qv::menu::SectionRead& read) {
     }
 }
 
+// The text's lines, split the plain way.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// What a section must hold, from the plain split.
+std::vector<qv::KeyLine> expectedSection(const std::vector<std::string>& lines, const std::string& name) {
+    const std::string header = "[" + qv::toUpperAscii(qv::trimBlanks(name)) + "]";
+    std::vector<qv::KeyLine> keys;
+    size_t i = 0;
+    while (i < lines.size() && qv::toUpperAscii(qv::trimBlanks(lines[i])) != header) ++i;
+    int items = 0;
+    for (++i; i < lines.size(); ++i) {
+        const std::string prepared = qv::prepareScriptLine(lines[i]);
+        if (!prepared.empty() && prepared[0] == '[') break;
+        if (prepared.empty()) continue;
+        keys.push_back(qv::splitKeyLine(prepared));
+        if (qv::isItemKey(keys.back().key) && ++items == qv::menu::kMaxItems) break;
+    }
+    return keys;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +80,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
     if (size > 0 && pwrite(fd, text.data(), size, 0) != static_cast<ssize_t>(size)) return 0;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    for (const char* section : {"Default", "Quvaro", " tools "}) useSection(qv::menu::readSection(path, section));
+    const std::vector<std::string> lines = linesOf(text);
+    {
+        qv::FileHandle file = qv::openRegularFile(path);
+        FUZZ_CHECK(file);
+        qv::LineReader reader(file.get());
+        std::string line;
+        for (const std::string& expected : lines) {
+            FUZZ_CHECK(reader.next(line) == qv::LineReader::Status::Line);
+            FUZZ_CHECK(line == expected);
+        }
+        FUZZ_CHECK(reader.next(line) == qv::LineReader::Status::End);
+    }
+    for (const char* section : {"Default", "Quvaro", " tools "}) {
+        const qv::menu::SectionRead read = qv::menu::readSection(path, section);
+        const std::vector<qv::KeyLine> expected = expectedSection(lines, section);
+        FUZZ_CHECK(read.lines.size() == expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            FUZZ_CHECK(read.lines[i].key == expected[i].key && read.lines[i].value == expected[i].value);
+        useSection(read);
+    }
 
     // The creator's view of the same bytes, line by line.
     size_t start = 0;

@@ -74,12 +74,18 @@ void CompressPool::work() {
         if (stopping_) return;
         const size_t index = started_++;
         held_ += weight(index);
+        peakHeld_ = std::max(peakHeld_, held_);
         lock.unlock();
         CompressedFile result = compressFile(compressor, jobs_[index].file);
         lock.lock();
         done_.emplace(index, std::move(result));
         changed_.notify_all();
     }
+}
+
+uint64_t CompressPool::peakHeldBytes() {
+    std::lock_guard lock(mutex_);
+    return peakHeld_;
 }
 
 CompressedFile CompressPool::next() {

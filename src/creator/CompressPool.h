@@ -42,6 +42,8 @@ public:
 
     // The result for the next file in list order; waits for it.
     CompressedFile next();
+    // The most bytes the pool held at once (by its estimate of each file).
+    uint64_t peakHeldBytes();
 
 private:
     void work();
@@ -54,6 +56,7 @@ private:
     size_t started_ = 0;  // files handed to workers
     size_t taken_ = 0;    // results handed back
     uint64_t held_ = 0;   // weight of started files not yet taken
+    uint64_t peakHeld_ = 0;
     std::map<size_t, CompressedFile> done_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;

@@ -110,6 +110,17 @@ TEST(ProcessStarterTest, StartsDetachedWithoutAShell) {
     EXPECT_FALSE(starter.start({}));
 }
 
+// The program is found and marked executable, but the system cannot run it:
+// the failed exec comes back through the pipe, after the double fork.
+TEST(ProcessStarterTest, AProgramTheSystemCannotRunIsReportedAsNotStarted) {
+    TempDir dir;
+    const fs::path file = dir.write("broken.exe", std::string("\x7f" "ELF but nothing more", 20));
+    fs::permissions(file, fs::perms::owner_all);
+    qv::test::ScopedCurrentDir cd(dir.path());
+    ASSERT_EQ(qv::resolveProgram("BROKEN.EXE", ""), fs::path("broken.exe"));
+    EXPECT_FALSE(qv::DetachedProcessStarter().start({"BROKEN.EXE", "/q"}));
+}
+
 TEST(ProcessStarterTest, ShortPathIsTheAbsolutePathOfAnExistingFile) {
     TempDir dir;
     dir.write("Drivers/Setup.inf", "x");

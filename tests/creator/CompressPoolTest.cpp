@@ -1,0 +1,75 @@
+// The creator's compress pool: results in list order, the bytes it holds kept within its budget, and work done without threads when none can start.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "creator/CompressPool.h"
+#include "support/TempDir.h"
+#include "support/WithoutThreads.h"
+
+namespace {
+
+using qv::creator::CompressedFile;
+using qv::creator::CompressPool;
+
+std::vector<uint8_t> inflated(const CompressedFile& file) {
+    std::vector<uint8_t> out(file.size);
+    uLongf length = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &length, file.bytes.data(), static_cast<uLong>(file.bytes.size())) != Z_OK) return {};
+    out.resize(length);
+    return out;
+}
+
+class CompressPoolTest : public testing::Test {
+protected:
+    // count files of size bytes each, every one different.
+    std::vector<CompressPool::Job> files(size_t count, size_t size) {
+        std::vector<CompressPool::Job> jobs;
+        for (size_t i = 0; i < count; ++i) {
+            contents.push_back(qv::test::noiseBytes(size, static_cast<uint32_t>(i + 1)));
+            jobs.push_back({dir.write("f" + std::to_string(i), contents.back()), size});
+        }
+        return jobs;
+    }
+    bool allBack(CompressPool& pool) {
+        for (const std::vector<uint8_t>& content : contents) {
+            const CompressedFile file = pool.next();
+            if (file.status != CompressedFile::Status::Ok || inflated(file) != content) return false;
+        }
+        return true;
+    }
+
+    qv::test::TempDir dir;
+    std::vector<std::vector<uint8_t>> contents;
+};
+
+// Eight files of 3 MiB on four threads with a 5 MiB budget: one file's
+// estimate (its size and working memory) fits, two do not, so at most one
+// is held at a time however fast the workers are.
+TEST_F(CompressPoolTest, HoldsNoMoreThanItsBudget) {
+    constexpr uint64_t kBudget = 5ull << 20;
+    CompressPool pool(files(8, 3 << 20), 4, kBudget);
+    EXPECT_TRUE(allBack(pool));
+    EXPECT_GT(pool.peakHeldBytes(), 3ull << 20);
+    EXPECT_LE(pool.peakHeldBytes(), kBudget);
+}
+
+// A file larger than the whole budget still goes, alone.
+TEST_F(CompressPoolTest, AFileLargerThanTheBudgetGoesAlone) {
+    CompressPool pool(files(3, 2 << 20), 3, 1 << 20);
+    EXPECT_TRUE(allBack(pool));
+    EXPECT_LT(pool.peakHeldBytes(), 4ull << 20);
+}
+
+TEST_F(CompressPoolTest, WithoutThreadsNextDoesTheWork) {
+    auto jobs = files(3, 20000);
+    const int status = qv::test::runWithoutThreads([&] {
+        CompressPool pool(jobs, 4);
+        return allBack(pool);
+    });
+    if (status == qv::test::kCannotProvoke) GTEST_SKIP() << "threads cannot be kept from starting here";
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
