@@ -340,6 +340,30 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"empty_module", [](const fs::path& f) { qv::test::TempDir::writeTo(f, std::vector<uint8_t>{}); }, "empty.mod", true, false}),
     [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
+// The output opened on its own thread is taken over by init; a layer closed
+// while its opener still runs neither waits for it nor leaves the device
+// open, and a new layer opens the output again.
+TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
+    {
+        SdlSoundLayer layer;
+        layer.openInBackground([] { return false; });
+        ASSERT_TRUE(layer.init());
+        EXPECT_GT(layer.outputRate(), 0);
+    }
+    for (int i = 0; i < 20; ++i) {
+        SdlSoundLayer layer;
+        layer.openInBackground([] { return false; });
+    }  // closed at once, opener or not
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the abandoned openers finish
+    SdlSoundLayer again;
+    EXPECT_TRUE(again.init());
+    bool stop = false;
+    SdlSoundLayer interrupted;
+    interrupted.openInBackground([&] { return stop; });
+    stop = true;
+    EXPECT_FALSE(interrupted.init() && interrupted.outputRate() == 0);
+}
+
 TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlSoundLayer layer;
