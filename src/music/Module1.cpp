@@ -36,12 +36,14 @@ void Module1::processEvents() {
     if (host_.processEvents) host_.processEvents();
 }
 
+bool Module1::interrupted() const { return startCancelled_ || (host_.interrupted && host_.interrupted()); }
+
 void Module1::WaitHundredths(int n) {
     if (!host_.clock) return;
     const double start = std::nearbyint(host_.clock() * 100.0);
     for (;;) {
         const double passed = std::fabs(host_.clock() * 100.0 - start);
-        if (passed >= n || (host_.interrupted && host_.interrupted())) return;
+        if (passed >= n || interrupted()) return;
         if (host_.waitForEvents)
             host_.waitForEvents((n - passed) / 100.0);
         else
@@ -49,17 +51,42 @@ void Module1::WaitHundredths(int n) {
     }
 }
 
+// Another of the player's operations is under way further up this thread's
+// stack: window events are let through, without spinning, until it is done.
+void Module1::waitUntilIdle() {
+    while (musicBusy && !interrupted()) {
+        if (host_.waitForEvents)
+            host_.waitForEvents(kIdleWaitSeconds);
+        else
+            processEvents();
+    }
+}
+
 void Module1::InitMusic(int timerId) {
     musicVolume = kVolume;
-    if (musicReady) return;
+    if (musicReady || starting_) return;
     musicTimerId = timerId;
     if (!layer_ || !layer_->init()) return;  // no sound output: the player stays off
+    // The output settles before the first track. The window may already be
+    // up and taking clicks meanwhile: a close then ends the pause and the
+    // player stays off.
+    starting_ = true;
     WaitHundredths(100);
+    starting_ = false;
+    if (startCancelled_) {
+        startCancelled_ = false;
+        return;
+    }
     musicReady = true;
     if (host_.timer) host_.timer(true);
 }
 
 bool Module1::CloseMusic() {
+    if (starting_) {
+        startCancelled_ = true;
+        layer_->close();
+        return true;
+    }
     if (!musicReady) return true;
     if (musicBusy) return false;
     if (host_.timer) host_.timer(false);
@@ -108,7 +135,7 @@ void Module1::PlayMusic() {
     if (!musicReady) return;
     const FileType type = musicFileType(nextMusicFile);
     if (type == FileType::None) return;
-    while (musicBusy) processEvents();
+    waitUntilIdle();
     const bool isModule = type == FileType::Module;
     if (musicPlaying) {
         if (crossFadeOn) {
@@ -138,7 +165,7 @@ void Module1::StopMusic(bool immediate) {
         musicPlaying = false;
         return;
     }
-    while (musicBusy) processEvents();
+    waitUntilIdle();
     musicBusy = true;
     if (!immediate) {
         for (int v = musicVolume; v >= 0; v -= kFadeStep) {

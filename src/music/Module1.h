@@ -60,6 +60,8 @@ private:
     void StopMusic(bool immediate);
     void CrossFadeTo(bool newIsModule);
     void WaitHundredths(int n);
+    void waitUntilIdle();
+    bool interrupted() const;
     void processEvents();
     // Sets the volume of a track of either kind.
     void setTrackVolume(bool isModule, int handle, int channel, int volume);
@@ -70,8 +72,12 @@ private:
     // Opens and starts a track at volume; processes events after the open.
     Track startTrack(bool isModule, const std::string& file, int volume);
 
+    static constexpr double kIdleWaitSeconds = 0.05;
+
     SoundLayer* layer_;
     MusicHost host_;
+    bool starting_ = false;         // in InitMusic's pause
+    bool startCancelled_ = false;   // closed during that pause
 };
 
 }  // namespace qv::music

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
@@ -85,12 +86,17 @@ bool frmMain::Load() {
     state_.scriptPath = start.scriptPath;
     state_.infInstallCommand = qv::infInstallCommand(services_.registryFile);
 
-    if (services_.music) services_.music->InitMusic(0);
     LoadMenu(std::string(kDefaultSection));
     if (!LoadMenu(std::string(kMainSection))) {
         fail(kText145LoadingMenu);
         return false;
     }
+    // The music starts from the event loop, once the window is shown: its
+    // one-second settling pause no longer holds the window back, and the
+    // first track still comes a second after it, as the page asked.
+    QTimer::singleShot(0, this, [this] {
+        if (!closed_ && services_.music) services_.music->InitMusic(0);
+    });
     return true;
 }
 

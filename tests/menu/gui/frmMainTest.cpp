@@ -133,6 +133,8 @@ private slots:
                 QVERIFY(!itemIcon(*window, 0)->pixmap().isNull());  // the icon came out of the package
             }
             QCOMPARE(window->state().itemCount, 1);
+            QVERIFY(music.initCalls.empty());  // the music starts from the event loop
+            QCoreApplication::processEvents();
             QCOMPARE(music.initCalls, std::vector<int>{0});
             QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no progress window left
             window->close();
