@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Start-up benchmark (not a test): seconds from starting a program to its
-window being mapped on a private X server, for the menu with a plain script
-and for an empty Qt Widgets window; medians of interleaved rounds.
+window being mapped on a private X server, for the demo menu (a plain
+script) with a sound output (SDL's dummy driver) and without one (no driver
+that works), and for an empty Qt Widgets window; medians of interleaved
+rounds.
 
     python3 bench/start_bench.py build/bin [--rounds 9]"""
 import argparse
@@ -52,15 +54,19 @@ def main():
             shutil.copy(os.path.join(work, "demo.def"), os.path.join(work, "quvaro.def"))
             env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
             env.update(DISPLAY=display, TMPDIR=work, XDG_RUNTIME_DIR=work)
-            menu, empty = [], []
+            sound, silent, empty = [], [], []
             for _ in range(args.rounds):
-                menu.append(time_to_map([os.path.join(work, "quvaro")], env, work))
+                sound.append(time_to_map([os.path.join(work, "quvaro")], dict(env, SDL_AUDIODRIVER="dummy"), work))
+                silent.append(time_to_map([os.path.join(work, "quvaro")], dict(env, SDL_AUDIODRIVER="none-here"),
+                                          work))
                 empty.append(time_to_map([os.path.join(binary, "empty_window")], env, work))
             m = statistics.median
             print("cores: %d, load average: %s" % (os.cpu_count(), " ".join("%.2f" % l for l in os.getloadavg())))
-            print("plain-script demo menu to window: %.3f s (%s)" % (m(menu), ", ".join("%.3f" % v for v in menu)))
-            print("empty Qt window to window:        %.3f s (%s)" % (m(empty), ", ".join("%.3f" % v for v in empty)))
-            print("ratio: %.2f" % (m(menu) / m(empty)))
+            for label, times in (("demo menu, sound output", sound), ("demo menu, no sound output", silent),
+                                 ("empty Qt window", empty)):
+                print("%-28s %.3f s (%s)" % (label + ":", m(times), ", ".join("%.3f" % v for v in times)))
+            print("ratios to the empty window: with sound %.2f, without %.2f"
+                  % (m(sound) / m(empty), m(silent) / m(empty)))
     finally:
         xvfb.terminate()
         xvfb.wait()
