@@ -14,6 +14,7 @@ prints medians of interleaved rounds, side by side:
 
 It needs pigz, zip and unzip: apt-get install pigz zip unzip."""
 import argparse
+import signal
 import os
 import random
 import shutil
@@ -91,6 +92,25 @@ def make_corpus(folder, megabytes):
     return sorted(files)
 
 
+def menu_peak(binary, folder, package, env, seconds=4.0):
+    """Peak memory (MiB) of the menu program started beside package (its
+    companion package): it unpacks it, opens its page and runs a while."""
+    shutil.copy(os.path.join(binary, "quvaro"), os.path.join(folder, "quvaro"))
+    shutil.copy(package, os.path.join(folder, "quvaro.qvz"))
+    menu = subprocess.Popen([os.path.join(folder, "quvaro")], cwd=folder, env=env, stderr=subprocess.DEVNULL)
+    time.sleep(seconds)
+    peak = 0
+    with open("/proc/%d/status" % menu.pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                peak = int(line.split()[1])
+    if menu.poll() is not None:
+        sys.exit("the menu ended early")
+    menu.send_signal(signal.SIGTERM)
+    menu.wait()
+    return peak / 1024
+
+
 def write_script(folder, names):
     lines = ["[Quvaro]"]
     for i in range(0, len(names), 2):
@@ -157,6 +177,32 @@ def main():
         print("  extraction / unzip = %.2f, extraction / libdeflate loop = %.2f"
               % (m(extract) / m(unzip), m(extract) / m(inflate)))
         print("  peak memory: qvzpack %.1f MiB, extraction %.1f MiB" % (max(pack_mem), max(extract_mem)))
+
+        # The menu itself: unpacking the corpus against a package of its script alone.
+        menu_env = dict(env, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
+        alone = os.path.join(work, "alone")
+        os.makedirs(alone)
+        write_script(alone, [])
+        run([qvzpack, "menu.def", "out.qvz"], cwd=alone, env=env)
+        full, small = [], []
+        for _ in range(args.rounds):
+            for source, peaks in ((os.path.join(corpus, "OUT.QVZ"), full), (os.path.join(alone, "OUT.QVZ"), small)):
+                folder = tempfile.mkdtemp(prefix="menu-", dir=work)
+                peaks.append(menu_peak(binary, folder, source, menu_env))
+                shutil.rmtree(folder)
+        print("  menu peak memory: unpacking the corpus %.1f MiB, a script-only package %.1f MiB (+%.1f MiB)"
+              % (m(full), m(small), m(full) - m(small)))
+
+        # Four files of 15 MiB, two of them incompressible.
+        big = os.path.join(work, "big")
+        os.makedirs(big)
+        rng = random.Random(15)
+        for i in range(4):
+            with open(os.path.join(big, "f%d.bin" % i), "wb") as f:
+                f.write(rng.randbytes(15 << 20) if i % 2 else ((bytes(range(256)) * 64 + rng.randbytes(512)) * 932)[:15 << 20])
+        write_script(big, ["f%d.bin" % i for i in range(4)])
+        big_mem = [run([qvzpack, "menu.def", "out.qvz"], cwd=big, env=env)[1] for _ in range(args.rounds)]
+        print("  qvzpack peak memory, four files of 15 MiB (two incompressible): %.1f MiB" % max(big_mem))
 
         print("\nsmall files (about 100 bytes each, lower-case names):")
         rng = random.Random(7)

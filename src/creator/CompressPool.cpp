@@ -1,5 +1,8 @@
 #include "creator/CompressPool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -12,7 +15,34 @@ namespace {
 
 constexpr uint64_t kWorkingBytes = 1 << 20;  // input piece, deflate state, output slack
 
-CompressedFile compressFile(package::StreamCompressor& compressor, const std::filesystem::path& path) {
+CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) {
+    switch (status) {
+        case package::StreamCompressor::Status::Ok: return CompressedFile::Status::Ok;
+        case package::StreamCompressor::Status::ReadFailed: return CompressedFile::Status::ReadFailed;
+        case package::StreamCompressor::Status::OutOfMemory: return CompressedFile::Status::OutOfMemory;
+        case package::StreamCompressor::Status::ZlibFailed: return CompressedFile::Status::ZlibFailed;
+        case package::StreamCompressor::Status::WriteFailed: return CompressedFile::Status::SpillFailed;
+    }
+    return CompressedFile::Status::ZlibFailed;
+}
+
+// An unnamed file in folder (or the system's temporary folder): it goes
+// when it is closed, whatever happens to the program.
+FileHandle spillFile(const std::filesystem::path& folder) {
+    if (!folder.empty()) {
+        const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (std::FILE* file = fdopen(fd, "w+b")) return FileHandle(file);
+            close(fd);
+        }
+    }
+    return FileHandle(std::tmpfile());
+}
+
+// Spilled when it was or has become larger than the pool keeps in memory.
+CompressedFile compressFile(package::StreamCompressor& compressor, const CompressPool::Job& job,
+                            const std::filesystem::path& spillFolder) {
+    const std::filesystem::path& path = job.file;
     CompressedFile result;
     const FileHandle file = openRegularFile(path, result.size);
     if (!file) {
@@ -23,20 +53,30 @@ CompressedFile compressFile(package::StreamCompressor& compressor, const std::fi
         result.status = CompressedFile::Status::TooLarge;
         return result;
     }
-    switch (compressor.compress(file.get(), result.size, result.bytes)) {
-        case package::StreamCompressor::Status::Ok: break;
-        case package::StreamCompressor::Status::ReadFailed: result.status = CompressedFile::Status::ReadFailed; break;
-        case package::StreamCompressor::Status::OutOfMemory: result.status = CompressedFile::Status::OutOfMemory; break;
-        case package::StreamCompressor::Status::ZlibFailed: result.status = CompressedFile::Status::ZlibFailed; break;
+    if (job.expectedSize <= CompressPool::kSpillAbove && result.size <= CompressPool::kSpillAbove) {
+        result.status = fromCompressor(compressor.compress(file.get(), result.size, result.bytes));
+        result.streamSize = result.bytes.size();
+        return result;
     }
+    result.spill = spillFile(spillFolder);
+    if (!result.spill) {
+        result.status = CompressedFile::Status::SpillFailed;
+        return result;
+    }
+    std::FILE* spill = result.spill.get();
+    result.status = fromCompressor(compressor.compress(
+        file.get(), result.size, [spill](const uint8_t* data, size_t n) { return std::fwrite(data, 1, n, spill) == n; },
+        result.streamSize));
+    if (result.status == CompressedFile::Status::Ok && (std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_SET) != 0))
+        result.status = CompressedFile::Status::SpillFailed;
     return result;
 }
 
 }  // namespace
 
-CompressPool::CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget)
-    : jobs_(std::move(jobs)), budget_(budget) {
-    const size_t count = std::max<size_t>(1, std::min<size_t>(threads, jobs_.size()));
+CompressPool::CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget, std::filesystem::path spillFolder)
+    : jobs_(std::move(jobs)), budget_(budget), spillFolder_(std::move(spillFolder)) {
+    const size_t count = std::clamp<size_t>(std::min<size_t>(threads, jobs_.size()), 1, kMaxThreads);
     for (size_t i = 0; i < count && !jobs_.empty(); ++i) {
         try {
             workers_.emplace_back(&CompressPool::work, this);
@@ -56,9 +96,11 @@ CompressPool::~CompressPool() {
 }
 
 // What a file may hold in memory while it is compressed and until its result
-// is taken: its compressed bytes (at most a little more than its size).
+// is taken: its compressed bytes (at most a little more than its size), or
+// for a spilled one its working memory only.
 uint64_t CompressPool::weight(size_t index) const {
     const uint64_t size = std::min<uint64_t>(jobs_[index].expectedSize, package::kMaxThreeByteValue);
+    if (size > kSpillAbove) return kWorkingBytes;
     return size + size / 64 + kWorkingBytes;
 }
 
@@ -76,7 +118,7 @@ void CompressPool::work() {
         held_ += weight(index);
         peakHeld_ = std::max(peakHeld_, held_);
         lock.unlock();
-        CompressedFile result = compressFile(compressor, jobs_[index].file);
+        CompressedFile result = compressFile(compressor, jobs_[index], spillFolder_);
         lock.lock();
         done_.emplace(index, std::move(result));
         changed_.notify_all();
@@ -91,7 +133,7 @@ uint64_t CompressPool::peakHeldBytes() {
 CompressedFile CompressPool::next() {
     if (workers_.empty()) {
         if (!ownCompressor_) ownCompressor_ = std::make_unique<package::StreamCompressor>();
-        return compressFile(*ownCompressor_, jobs_.at(taken_++).file);
+        return compressFile(*ownCompressor_, jobs_.at(taken_++), spillFolder_);
     }
     std::unique_lock lock(mutex_);
     const size_t index = taken_;

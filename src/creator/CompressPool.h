@@ -1,10 +1,12 @@
 #pragma once
-// Compresses the package's files on a pool of worker threads, one per core,
-// and hands the results back strictly in list order. Files are started in
-// list order and only while the bytes held for unfinished or untaken
-// results stay within a budget, so memory stays bounded whatever the
-// package's size and the number of cores. Each worker keeps one deflate
-// state for all its files.
+// Compresses the package's files on a pool of worker threads, one per core
+// (at most kMaxThreads), and hands the results back strictly in list order.
+// Files are started in list order and only while the bytes held for
+// unfinished or untaken results stay within a budget, so memory stays
+// bounded whatever the package's size and the number of cores. A file
+// larger than kSpillAbove is compressed into a temporary file (spilled)
+// instead of memory: it holds only its working memory, whatever its size.
+// Each worker keeps one deflate state for all its files.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileHandle.h"
+
 namespace qv::package {
 class StreamCompressor;
 }
@@ -21,10 +25,12 @@ class StreamCompressor;
 namespace qv::creator {
 
 struct CompressedFile {
-    enum class Status { Ok, OpenFailed, TooLarge, ReadFailed, OutOfMemory, ZlibFailed };
+    enum class Status { Ok, OpenFailed, TooLarge, ReadFailed, OutOfMemory, ZlibFailed, SpillFailed };
     Status status = Status::Ok;
     uint64_t size = 0;           // original size
-    std::vector<uint8_t> bytes;  // the zlib stream
+    std::vector<uint8_t> bytes;  // the zlib stream, when held in memory
+    FileHandle spill;            // or the file holding it, read from its start
+    uint64_t streamSize = 0;     // the stream's length either way
 };
 
 class CompressPool {
@@ -33,9 +39,14 @@ public:
         std::filesystem::path file;
         uint64_t expectedSize = 0;  // what the scan saw; only for the budget
     };
-    static constexpr uint64_t kDefaultBudget = 32ull << 20;
+    static constexpr uint64_t kDefaultBudget = 20ull << 20;
+    static constexpr uint64_t kSpillAbove = 4ull << 20;
+    static constexpr unsigned kMaxThreads = 8;
 
-    CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget = kDefaultBudget);
+    // spillFolder: where spilled streams go (as unnamed files); empty: the
+    // system's temporary folder.
+    CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget = kDefaultBudget,
+                 std::filesystem::path spillFolder = {});
     ~CompressPool();  // stops the workers; files not started are never opened
     CompressPool(const CompressPool&) = delete;
     CompressPool& operator=(const CompressPool&) = delete;
@@ -51,6 +62,7 @@ private:
 
     std::vector<Job> jobs_;
     uint64_t budget_;
+    std::filesystem::path spillFolder_;
     std::mutex mutex_;
     std::condition_variable changed_;
     size_t started_ = 0;  // files handed to workers

@@ -117,7 +117,8 @@ std::optional<std::string> CreatorRun::failureLine(const CompressedFile& compres
         case Status::OpenFailed: return std::nullopt;
         case Status::TooLarge: return errorLine(ErrorNumber::SizeOverflow);
         case Status::ReadFailed: return errorLine(ErrorNumber::InputOutput);
-        case Status::OutOfMemory: return creatingError_;
+        case Status::OutOfMemory:
+        case Status::SpillFailed: return creatingError_;
         case Status::ZlibFailed: return std::string(kErrorUsingZlib);
     }
     return std::nullopt;
@@ -182,7 +183,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     sink_.setLabel(kLabelCompressing);
     script.reset();
     package::PackageWriter writer(output.stream(), headerLength, scan.files.size());
-    if (auto stopped = packFiles(scan.files, writer)) return stop(result, *stopped);
+    if (auto stopped = packFiles(scan.files, writer, output.target().parent_path())) return stop(result, *stopped);
     if (auto stopped = finish(line, output, writer, headerLength)) return stop(result, *stopped);
     sink_.log(kPackageCreated);
     sink_.setLabel(kLabelDone);
@@ -216,16 +217,22 @@ std::optional<CreatorRun::Stop> CreatorRun::copyMenuProgram(OutputFile& output, 
 }
 
 // Every file compressed (on every core) and written in list order.
-std::optional<CreatorRun::Stop> CreatorRun::packFiles(const FileList& files, package::PackageWriter& writer) {
+// Large files are compressed into unnamed files beside the output (on its
+// file system, gone with the run whatever happens) rather than memory.
+std::optional<CreatorRun::Stop> CreatorRun::packFiles(const FileList& files, package::PackageWriter& writer,
+                                                      const std::filesystem::path& spillFolder) {
     if (writer.writePlaceholder() != package::WriteStatus::Ok) return Stop{false, errorLine(ErrorNumber::InputOutput)};
     std::vector<CompressPool::Job> jobs;
     for (const FileEntry& entry : files) jobs.push_back({entry.file, entry.size});
-    CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()));
+    CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()), CompressPool::kDefaultBudget,
+                      spillFolder.empty() ? std::filesystem::path(".") : spillFolder);
     for (const FileEntry& entry : files) {
         const CompressedFile compressed = pool.next();
         if (auto line = failureLine(compressed, entry)) return Stop{false, *line};
         const package::EntryWriteResult written =
-            writer.writeCompressedEntry(entry.storedName, compressed.size, compressed.bytes);
+            compressed.spill ? writer.writeSpilledEntry(entry.storedName, compressed.size, compressed.spill.get(),
+                                                        compressed.streamSize)
+                             : writer.writeCompressedEntry(entry.storedName, compressed.size, compressed.bytes);
         if (auto line = failureLine(written.status)) return Stop{false, *line};
         const int64_t percent = compressionPercent(written.compressedSize, static_cast<size_t>(compressed.size));
         sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);

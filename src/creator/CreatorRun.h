@@ -74,7 +74,8 @@ private:
     // in its phases.
     RunResult pack(const CommandLine& line, RunResult result);
     std::optional<Stop> copyMenuProgram(OutputFile& output, uint32_t& headerLength);
-    std::optional<Stop> packFiles(const FileList& files, package::PackageWriter& writer);
+    std::optional<Stop> packFiles(const FileList& files, package::PackageWriter& writer,
+                                  const std::filesystem::path& spillFolder);
     std::optional<Stop> finish(const CommandLine& line, OutputFile& output, package::PackageWriter& writer,
                                uint32_t headerLength);
 

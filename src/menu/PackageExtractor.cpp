@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "menu/BackgroundWriter.h"
+#include "menu/UnpackPool.h"
 #include "menu/StartupNames.h"
 #include "package/EntryName.h"
 #include "package/PackageReader.h"
@@ -23,6 +23,15 @@ constexpr size_t kShortestTempPath = 4;
 int barWidth(uint64_t consumed, uint64_t total) {
     constexpr uint64_t kBarPixels = 200;
     return static_cast<int>(consumed * kBarPixels / total);
+}
+
+PackageExtractor::Status fromUnpack(package::UnpackStatus status) {
+    switch (status) {
+        case package::UnpackStatus::Ok: return PackageExtractor::Status::Ok;
+        case package::UnpackStatus::ReadFailed: return PackageExtractor::Status::ReadFailed;
+        case package::UnpackStatus::Stopped: return PackageExtractor::Status::Stopped;
+        default: return PackageExtractor::Status::Failed;
+    }
 }
 
 PackageExtractor::Status fromRead(package::ReadStatus status) {
@@ -96,31 +105,30 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
         drawn = x;
         progress_.draw(x);
     };
-    draw(barWidth(reader.consumedBytes(), total));
-    // Entry i is written while entry i + 1 is read and inflated.
-    BackgroundWriter writer(*folder_, std::thread::hardware_concurrency() > 1);
-    package::PackageEntry entry;
+    const uint64_t before = reader.consumedBytes();  // header and TOC
+    draw(barWidth(before, total));
+    // The entries are unpacked on the pool's workers, handed over in order.
+    const std::vector<package::EntrySpan> spans = reader.spans();
+    UnpackPool pool(*folder_, fileno(file), reader.layout() == package::Layout::Compressed,
+                    std::thread::hardware_concurrency());
+    uint64_t skipped = 0;  // entries whose name comes again
     for (size_t i = 0; i < names.size(); ++i) {
         if (stopRequested_ && stopRequested_()) {
-            writer.finish();
+            pool.stop();
+            pool.finish();
             return Status::Stopped;
         }
-        const std::string path = tempFolder_ + names[i];
-        if (i == 0) scriptPath_ = path;
+        if (i == 0) scriptPath_ = tempFolder_ + names[i];
         if (!written[i]) {
-            reader.skip();
+            skipped += names[i].size() + static_cast<uint64_t>(spans[i].storedSize);
             continue;
         }
-        const package::ReadStatus status = reader.next(entry);
-        if (status != package::ReadStatus::Ok) {
-            writer.finish();
-            return fromRead(status);
-        }
-        if (!writer.write(names[i], entry.data, entry.size)) return Status::Failed;
-        draw(barWidth(reader.consumedBytes(), total));
+        if (!pool.submit({names[i], spans[i]})) break;
+        draw(barWidth(before + skipped + pool.doneBytes(), total));
     }
-    if (!writer.finish()) return Status::Failed;
-    return Status::Ok;
+    const package::UnpackStatus status = pool.finish();
+    draw(barWidth(before + skipped + pool.doneBytes(), total));
+    return fromUnpack(status);
 }
 
 void removeTempFolder(const std::string& folder) {

@@ -64,6 +64,19 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
     return std::ferror(file) ? ReadStatus::ReadFailed : ReadStatus::Damaged;
 }
 
+std::vector<EntrySpan> PackageReader::spans() const {
+    std::vector<EntrySpan> spans;
+    uint64_t offset = location_.bodyOffset + (layout_ == Layout::Compressed
+                                                  ? kCompressedHeaderSize + kCompressedTocEntrySize * toc_.size()
+                                                  : kStoredHeaderSize + kStoredTocEntrySize * toc_.size());
+    for (const TocEntry& entry : toc_) {
+        offset += entry.nameLength;
+        spans.push_back({offset, entry.storedSize, entry.size});
+        offset += entry.storedSize;
+    }
+    return spans;
+}
+
 ReadStatus PackageReader::readNames(std::vector<std::string>& names) {
     names.clear();
     filePosition_ = UINT64_MAX;  // the names are read from all over the body

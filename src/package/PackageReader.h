@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "package/EntryInflater.h"
+#include "package/EntryUnpacker.h"
 #include "package/PackageFormat.h"
 #include "package/PackageLocator.h"
 
@@ -43,6 +44,8 @@ public:
     ReadStatus next(PackageEntry& entry);
     // Moves past the next entry without reading it; End after the last one.
     ReadStatus skip();
+    // Where each entry's stored bytes lie in the file (after its name).
+    std::vector<EntrySpan> spans() const;
     // Content size of entry index as its TOC gives it.
     uint64_t entrySize(size_t index) const { return index < toc_.size() ? toc_[index].size : 0; }
 

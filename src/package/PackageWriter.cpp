@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "package/BigEndian.h"
 #include "package/PackageFormat.h"
 
@@ -48,9 +51,30 @@ EntryWriteResult PackageWriter::writeEntry(std::string_view storedName,
 
 EntryWriteResult PackageWriter::writeCompressedEntry(std::string_view storedName, uint64_t originalSize,
                                                      const std::vector<uint8_t>& stream) {
+    return writeEntryWith(storedName, originalSize, stream.size(), [&] {
+        return stream.empty() || std::fwrite(stream.data(), 1, stream.size(), out_) == stream.size();
+    });
+}
+
+EntryWriteResult PackageWriter::writeSpilledEntry(std::string_view storedName, uint64_t originalSize,
+                                                  std::FILE* stream, uint64_t streamSize) {
+    return writeEntryWith(storedName, originalSize, streamSize, [&] {
+        constexpr size_t kPiece = 256 * 1024;
+        std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(kPiece, streamSize)));
+        for (uint64_t left = streamSize; left > 0;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, left));
+            if (std::fread(piece.data(), 1, n, stream) != n || std::fwrite(piece.data(), 1, n, out_) != n) return false;
+            left -= n;
+        }
+        return true;
+    });
+}
+
+EntryWriteResult PackageWriter::writeEntryWith(std::string_view storedName, uint64_t originalSize,
+                                               uint64_t streamSize, const std::function<bool()>& writeStream) {
     if (storedName.size() > kMaxNameLength) return {WriteStatus::NameTooLong, 0};
     if (originalSize > kMaxThreeByteValue) return {WriteStatus::SizeTooLarge, 0};
-    const size_t c = stream.size();
+    const size_t c = static_cast<size_t>(streamSize);
     // Name and stream reach the file together; when that fails, the file's
     // length tells whether the name got there.
     const long start = std::ftell(out_);
@@ -60,7 +84,7 @@ EntryWriteResult PackageWriter::writeCompressedEntry(std::string_view storedName
         return {nameWritten && reached(start, storedName.size()) ? WriteStatus::SizeTooLarge
                                                                  : WriteStatus::NameWriteFailed, c};
     }
-    if (!nameWritten || (c > 0 && std::fwrite(stream.data(), 1, c, out_) != c) || std::fflush(out_) != 0)
+    if (!nameWritten || !writeStream() || std::fflush(out_) != 0)
         return {reached(start, storedName.size()) ? WriteStatus::WriteFailed : WriteStatus::NameWriteFailed, c};
 
     tocText_.push_back(static_cast<uint8_t>(storedName.size()));

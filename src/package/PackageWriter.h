@@ -5,6 +5,7 @@
 // cut short therefore leaves blanks where the body's signature belongs.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // Writes an entry already compressed into one zlib stream.
     EntryWriteResult writeCompressedEntry(std::string_view storedName, uint64_t originalSize,
                                           const std::vector<uint8_t>& stream);
+    // Writes an entry whose zlib stream lies in a file (from its current
+    // position, streamSize bytes), copied a piece at a time.
+    EntryWriteResult writeSpilledEntry(std::string_view storedName, uint64_t originalSize, std::FILE* stream,
+                                       uint64_t streamSize);
     WriteStatus writeTrailerSignature();
     // Only for an appended package (headerLength != 0).
     WriteStatus writeTrailerOffset();
@@ -46,6 +51,9 @@ public:
 
 
 private:
+    // Name, then the stream by writeStream, then the TOC entry.
+    EntryWriteResult writeEntryWith(std::string_view storedName, uint64_t originalSize, uint64_t streamSize,
+                                    const std::function<bool()>& writeStream);
     bool writeBytes(const void* data, size_t size);
     bool reached(long start, size_t bytes) const;
 

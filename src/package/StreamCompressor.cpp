@@ -24,16 +24,36 @@ StreamCompressor::~StreamCompressor() {
 
 StreamCompressor::Status StreamCompressor::compress(std::FILE* file, uint64_t size, std::vector<uint8_t>& out) {
     out.clear();
+    try {
+        out.reserve(compressBufferCapacity(static_cast<size_t>(size)));  // one allocation, no doubling
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    uint64_t produced = 0;
+    const Status status = compress(file, size, [&](const uint8_t* data, size_t n) {
+        try {
+            out.insert(out.end(), data, data + n);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }, produced);
+    if (status == Status::WriteFailed) return Status::OutOfMemory;  // the vector could not grow
+    return status;
+}
+
+StreamCompressor::Status StreamCompressor::compress(std::FILE* file, uint64_t size, const Sink& sink,
+                                                    uint64_t& produced) {
+    produced = 0;
     if (!ready_ || deflateReset(stream_) != Z_OK) return Status::ZlibFailed;
-    const size_t capacity = compressBufferCapacity(static_cast<size_t>(size));
+    const uint64_t capacity = compressBufferCapacity(static_cast<size_t>(size));
     try {
         input_.resize(kInputPiece);
-        out.resize(std::min(capacity, kOutputStep));
+        output_.resize(kOutputStep);
     } catch (const std::bad_alloc&) {
         return Status::OutOfMemory;
     }
     uint64_t left = size;
-    size_t produced = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (stream_->avail_in == 0 && left > 0) {
@@ -43,21 +63,17 @@ StreamCompressor::Status StreamCompressor::compress(std::FILE* file, uint64_t si
             stream_->next_in = input_.data();
             stream_->avail_in = static_cast<uInt>(piece);
         }
-        if (produced == out.size()) {
-            if (out.size() >= capacity) return Status::ZlibFailed;  // would not fit the one-shot buffer
-            try {
-                out.resize(std::min(capacity, out.size() + kOutputStep));
-            } catch (const std::bad_alloc&) {
-                return Status::OutOfMemory;
-            }
-        }
-        stream_->next_out = out.data() + produced;
-        stream_->avail_out = static_cast<uInt>(out.size() - produced);
+        // No more output than the one-shot buffer would hold.
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(kOutputStep, capacity - produced));
+        if (room == 0) return Status::ZlibFailed;
+        stream_->next_out = output_.data();
+        stream_->avail_out = static_cast<uInt>(room);
         rc = deflate(stream_, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        produced = out.size() - stream_->avail_out;
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return Status::ZlibFailed;
+        const size_t made = room - stream_->avail_out;
+        if (made > 0 && !sink(output_.data(), made)) return Status::WriteFailed;
+        produced += made;
     }
-    out.resize(produced);
     return Status::Ok;
 }
 

@@ -5,6 +5,7 @@
 // content: deflate's output does not depend on how its input is handed in.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "package/EntryCompressor.h"
@@ -20,16 +21,21 @@ public:
     StreamCompressor(const StreamCompressor&) = delete;
     StreamCompressor& operator=(const StreamCompressor&) = delete;
 
-    enum class Status { Ok, ReadFailed, OutOfMemory, ZlibFailed };
+    enum class Status { Ok, ReadFailed, OutOfMemory, ZlibFailed, WriteFailed };
     // Reads exactly size bytes from file and compresses them into out. More
     // output than compressBufferCapacity(size) is a zlib failure, as it is
     // for the one-shot call with a buffer of that size.
     Status compress(std::FILE* file, uint64_t size, std::vector<uint8_t>& out);
+    // The same, handing the stream to sink a piece at a time (false from it
+    // is a write failure); produced receives the stream's length. Memory
+    // stays at one input and one output piece whatever the size.
+    using Sink = std::function<bool(const uint8_t* data, size_t size)>;
+    Status compress(std::FILE* file, uint64_t size, const Sink& sink, uint64_t& produced);
 
 private:
     z_stream_s* stream_ = nullptr;
     bool ready_ = false;
-    std::vector<uint8_t> input_;
+    std::vector<uint8_t> input_, output_;
 };
 
 }  // namespace qv::package

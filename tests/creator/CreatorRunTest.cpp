@@ -10,6 +10,7 @@
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
 #include "support/CompressedPackage.h"
+#include "support/PeakMemory.h"
 #include "support/RecordingSink.h"
 #include "support/TempDir.h"
 
@@ -399,6 +400,30 @@ TEST_F(CreatorRunTest, ANewOutputFollowsTheUmask) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     stat((dir.path() / "MENU.EXE").c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0750u);
+}
+
+// A file of the largest size a package can hold (16 MiB - 1) and one that
+// does not compress (12 MiB; a larger one would not fit the size field once
+// stored) pack with the creator's memory rising by far less than a file:
+// large files are compressed into unnamed files beside the output.
+TEST_F(CreatorRunTest, LargestFilesPackInBoundedMemory) {
+    Bytes compressible(0xFFFFFF);
+    for (size_t i = 0; i < compressible.size(); ++i) compressible[i] = static_cast<uint8_t>((i * 7) % 253);
+    dir.write("A.BIN", compressible);
+    dir.write("B.BIN", qv::test::noiseBytes(12 << 20, 4));
+    dir.write("menu.def", "[Quvaro]\nITEM=x|||QUIT|a.bin|b.bin\n");
+    ScopedCurrentDir cd(dir.path());
+    const int64_t growth =
+        qv::test::peakGrowthKiB([&] { return run("menu.def out.qvz").outcome == Outcome::Created; });
+    if (growth == qv::test::kNoFigure) GTEST_SKIP() << "no memory figure in a sanitizer build";
+    ASSERT_GE(growth, 0) << "the run failed";
+    EXPECT_LT(growth, 8 * 1024);
+    ASSERT_EQ(run("menu.def out.qvz").outcome, Outcome::Created);
+    const auto entries = unpack("OUT.QVZ");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].second, compressible);
+    EXPECT_EQ(entries[2].second, qv::test::noiseBytes(12 << 20, 4));
+    EXPECT_EQ(listing(), (Names{"A.BIN", "B.BIN", "OUT.QVZ", "menu.def"}));  // no spill file left
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "menu/PackageExtractor.h"
 #include "menu/StartupNames.h"
 #include "package/PackageLocator.h"
+#include "support/CompressedPackage.h"
+#include "support/PeakMemory.h"
 #include "support/StoredPackage.h"
 #include "support/TempDir.h"
 
@@ -194,11 +196,31 @@ TEST_F(PackageExtractorTest, ManyEntriesOfOneNameWriteOnlyTheLast) {
     EXPECT_EQ(scriptPath, tempFolder + "A");
 }
 
+// Asked before each entry: the first is handed over, the stop comes before
+// the second, which is never written (the first may be cut short; the
+// folder goes with the stop anyway).
 TEST_F(PackageExtractorTest, AStopRequestEndsTheExtractionBetweenEntries) {
-    stopAfterChecks = 1;  // the first entry is written, the second is not
+    stopAfterChecks = 1;
     const Bytes pkg = qv::test::asCompanion(qv::test::storedBody({{"MENU.DEF", {'x'}}, {"B", {'y'}}}));
     EXPECT_EQ(extract(pkg), Status::Stopped);
-    EXPECT_EQ(folderFiles(), std::vector<std::string>{"MENU.DEF"});
+    const auto files = folderFiles();
+    EXPECT_TRUE(files.empty() || files == std::vector<std::string>{"MENU.DEF"});
+    EXPECT_EQ(stopAfterChecks, -1);  // asked twice
+}
+
+// The largest entry a package can hold (16 MiB - 1), compressible and not,
+// unpacks with the menu's memory rising by far less than the entry: it
+// streams into its file.
+TEST_F(PackageExtractorTest, ALargestEntryUnpacksInBoundedMemory) {
+    Bytes large = qv::test::noiseBytes(0xFFFFFF, 9);
+    for (size_t i = 0; i < large.size() / 2; ++i) large[i] = static_cast<uint8_t>(i % 251);
+    const fs::path file = dir.write("big.qvz", qv::test::compressedPackage({{"MENU.DEF", {'x'}}, {"BIG.BIN", large}}));
+    const int64_t growth = qv::test::peakGrowthKiB([&] { return extractFile(file) == Status::Ok; });
+    if (growth == qv::test::kNoFigure) GTEST_SKIP() << "no memory figure in a sanitizer build";
+    ASSERT_GE(growth, 0) << "the extraction failed";
+    EXPECT_LT(growth, 8 * 1024);
+    ASSERT_EQ(extractFile(file), Status::Ok);
+    EXPECT_EQ(qv::test::readFile(tempFolder + "BIG.BIN"), large);
 }
 
 }  // namespace

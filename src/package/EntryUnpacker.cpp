@@ -1,0 +1,110 @@
+#include "package/EntryUnpacker.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "package/FolderWriter.h"
+
+namespace qv::package {
+
+bool readAllAt(int fd, uint64_t offset, uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = pread(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+EntryUnpacker::EntryUnpacker() : stream_(std::make_unique<z_stream_s>()) {}
+
+EntryUnpacker::~EntryUnpacker() {
+    if (streamReady_) inflateEnd(stream_.get());
+}
+
+bool EntryUnpacker::grow(std::vector<uint8_t>& buffer, size_t size) {
+    if (buffer.size() >= size) return true;
+    try {
+        buffer.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, int out,
+                                   const std::atomic<bool>& stop) {
+    if (!compressed) {
+        if (entry.storedSize != entry.size) return UnpackStatus::Damaged;
+        return copied(packageFd, entry, out, stop);
+    }
+    if (entry.size <= kWholeEntryLimit && entry.storedSize <= kWholeEntryLimit) return whole(packageFd, entry, out);
+    return streamed(packageFd, entry, out, stop);
+}
+
+UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out) {
+    if (!grow(in_, entry.storedSize) || !grow(out_, entry.size)) return UnpackStatus::OutOfMemory;
+    if (!readAllAt(packageFd, entry.offset, in_.data(), entry.storedSize)) return UnpackStatus::ReadFailed;
+    switch (inflater_.inflate(in_.data(), entry.storedSize, out_.data(), entry.size)) {
+        case InflateStatus::Ok: break;
+        case InflateStatus::OutOfMemory: return UnpackStatus::OutOfMemory;
+        case InflateStatus::Damaged: return UnpackStatus::Damaged;
+    }
+    return writeAll(out, out_.data(), entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
+}
+
+UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
+    if (!grow(in_, std::min<size_t>(entry.size, kPiece))) return UnpackStatus::OutOfMemory;
+    for (uint64_t done = 0; done < entry.size;) {
+        if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
+        if (!readAllAt(packageFd, entry.offset + done, in_.data(), piece)) return UnpackStatus::ReadFailed;
+        if (!writeAll(out, in_.data(), piece)) return UnpackStatus::WriteFailed;
+        done += piece;
+    }
+    return UnpackStatus::Ok;
+}
+
+// zlib's inflate a piece at a time: the stream must end exactly at its last
+// stored byte with exactly the recorded size (inflate checks the checksum).
+UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
+    if (!grow(in_, kPiece) || !grow(out_, kPiece)) return UnpackStatus::OutOfMemory;
+    z_stream& z = *stream_;
+    const int ready = streamReady_ ? inflateReset(&z) : inflateInit(&z);
+    if (ready != Z_OK) return ready == Z_MEM_ERROR ? UnpackStatus::OutOfMemory : UnpackStatus::Damaged;
+    streamReady_ = true;
+    uint64_t readSoFar = 0, written = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
+        if (z.avail_in == 0 && readSoFar < entry.storedSize) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.storedSize - readSoFar));
+            if (!readAllAt(packageFd, entry.offset + readSoFar, in_.data(), piece)) return UnpackStatus::ReadFailed;
+            readSoFar += piece;
+            z.next_in = in_.data();
+            z.avail_in = static_cast<uInt>(piece);
+        }
+        z.next_out = out_.data();
+        z.avail_out = static_cast<uInt>(kPiece);
+        result = inflate(&z, Z_NO_FLUSH);
+        // Z_BUF_ERROR: no progress with all the stored bytes given, the
+        // stream wants more than there is.
+        if (result != Z_OK && result != Z_STREAM_END)
+            return result == Z_MEM_ERROR ? UnpackStatus::OutOfMemory : UnpackStatus::Damaged;
+        const size_t made = kPiece - z.avail_out;
+        if (written + made > entry.size) return UnpackStatus::Damaged;
+        if (made > 0 && !writeAll(out, out_.data(), made)) return UnpackStatus::WriteFailed;
+        written += made;
+    }
+    const bool exact = written == entry.size && readSoFar == entry.storedSize && z.avail_in == 0;
+    return exact ? UnpackStatus::Ok : UnpackStatus::Damaged;
+}
+
+}  // namespace qv::package
