@@ -23,14 +23,6 @@ std::optional<QByteArray> readPictureFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-// The formats Qt decodes itself, told by their signature: naming the format
-// spares loading every image plugin to ask it (a start-up cost).
-QByteArray builtInFormat(const QByteArray& bytes) {
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return "png";
-    if (bytes.startsWith("BM")) return "bmp";
-    return {};
-}
-
 }  // namespace
 
 std::optional<QPixmap> loadPicture(const std::string& path) {
@@ -41,8 +33,7 @@ std::optional<QPixmap> loadPicture(const std::string& path) {
     // Told by the content first (a picture saved under another extension
     // still loads), then by the extension for formats without a signature.
     QImage image;
-    for (const QByteArray& format : {builtInFormat(*bytes), QByteArray(),
-                                     QByteArray::fromStdString(file.extension().string()).mid(1).toLower()}) {
+    for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(file.extension().string()).mid(1).toLower()}) {
         QBuffer buffer(&*bytes);
         if (QImageReader(&buffer, format).read(&image)) return QPixmap::fromImage(image);
     }
