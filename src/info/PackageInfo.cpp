@@ -4,6 +4,7 @@
 
 #include <iomanip>
 
+#include "info/CheckCommand.h"
 #include "info/ExtractCommand.h"
 #include "info/OpenedPackage.h"
 #include "platform/AsciiText.h"
@@ -17,8 +18,11 @@ constexpr const char* kUsageText =
     "Usage: qvzinfo list PACKAGE\n"
     "       qvzinfo test PACKAGE\n"
     "       qvzinfo extract [--force] PACKAGE [DIR] [NAME...]\n"
+    "       qvzinfo check SCRIPT|PACKAGE\n"
     "Looks inside packages made by qvzpack: companion packages, self-running\n"
-    "menus and stored-layout packages.\n"
+    "menus and stored-layout packages. check reads a menu script (or a\n"
+    "package's) and prints FILE:LINE: error|warning: TEXT for what the menu\n"
+    "would show or play otherwise than written (exit 1 with errors).\n"
     "Exit status: 0 sound, 1 damaged, 2 usage error, unreadable package or\n"
     "refused extraction.\n";
 
@@ -84,7 +88,8 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                   const check::CheckProbes& probes) {
     std::vector<std::string> storage{"qvzinfo"};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -123,6 +128,7 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     if (command == "list" && commandArgs.size() == 1) return list(commandArgs[0], out, err);
     if (command == "test" && commandArgs.size() == 1) return test(commandArgs[0], out, err);
     if (command == "extract") return extractCommand(commandArgs, force, out, err);
+    if (command == "check" && commandArgs.size() == 1) return checkCommand(commandArgs[0], probes, out, err);
     err << kUsageText;
     return kUsage;
 }

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "check/ScriptChecker.h"
 #include "info/OpenedPackage.h"
 
 namespace qv::info {
 
 // Runs "qvzinfo" with its arguments (without the program name).
-int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// probes: how check tries pictures, music and programs; without them it
+// does not try them.
+int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                   const check::CheckProbes& probes = {});
 
 }  // namespace qv::info

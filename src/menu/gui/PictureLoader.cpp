@@ -27,6 +27,13 @@ std::optional<QByteArray> readPictureFile(const std::filesystem::path& path) {
 
 std::optional<QPixmap> loadPicture(const std::string& path) {
     if (path.empty()) return QPixmap();
+    const std::optional<QImage> image = decodePicture(path);
+    if (!image) return std::nullopt;
+    return QPixmap::fromImage(*image);
+}
+
+std::optional<QImage> decodePicture(const std::string& path) {
+    if (path.empty()) return QImage();
     const std::filesystem::path file(path);
     std::optional<QByteArray> bytes = readPictureFile(file);
     if (!bytes) return std::nullopt;
@@ -35,7 +42,7 @@ std::optional<QPixmap> loadPicture(const std::string& path) {
     QImage image;
     for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(file.extension().string()).mid(1).toLower()}) {
         QBuffer buffer(&*bytes);
-        if (QImageReader(&buffer, format).read(&image)) return QPixmap::fromImage(image);
+        if (QImageReader(&buffer, format).read(&image)) return image;
     }
     return std::nullopt;
 }

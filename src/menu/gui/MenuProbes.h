@@ -1,0 +1,11 @@
+#pragma once
+// The checker's probes as the menu would meet the files: pictures through
+// the menu's own picture decoding, music through the sound layer's readers
+// (stream decoder, module renderer), programs as RUN starts them.
+#include "check/ScriptChecker.h"
+
+namespace qv::menu {
+
+check::CheckProbes menuProbes();
+
+}  // namespace qv::menu

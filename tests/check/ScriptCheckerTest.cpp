@@ -1,0 +1,138 @@
+// The script checker: one row per finding it makes (and a clean script that makes none), with probes that decode by a file's first bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check/ScriptChecker.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::check::Finding;
+using qv::check::ScriptChecker;
+
+struct CheckCase {
+    std::string name;
+    std::string script;
+    std::map<std::string, std::string> files;  // beside the script
+    std::vector<std::string> expected;         // "LINE error|warning TEXT-PART", in order
+};
+
+// Pictures "decode" when they begin with "PIC", music "plays" when it begins
+// with "SND"; the PATH holds "notepad" only.
+qv::check::CheckProbes fakeProbes() {
+    const auto begins = [](const std::string& path, const char* magic) {
+        const std::vector<uint8_t> bytes = qv::test::readFile(path);
+        return bytes.size() >= 3 && std::string(bytes.begin(), bytes.begin() + 3) == magic;
+    };
+    return {[=](const std::string& p) { return begins(p, "PIC"); }, [=](const std::string& p) { return begins(p, "SND"); },
+            [](const std::string& program) { return program == "NOTEPAD"; }};
+}
+
+std::string items(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += "ITEM=Item " + std::to_string(i) + "|||QUIT|icon.png|\n";
+    return out;
+}
+
+const std::map<std::string, std::string> kFiles{{"icon.png", "PIC"}, {"back.png", "PIC"}, {"loop.wav", "SND"},
+                                                {"bad.png", "JPEG?"}, {"bad.wav", "RIFF?"}, {"notes.txt", "SND"},
+                                                {"setup.sh", "#!"}, {"setup.inf", "[Version]"},
+                                                {"pics/side.png", "PIC"}};
+
+std::vector<CheckCase> checkCases() {
+    return {
+        {"clean_script",
+         "[Default]\nITEMCOLOR=white\n[Quvaro]\nTITLE=Demo\nBACKPICTURE=BACK.PNG\nMUSIC=loop.wav\nCROSSFADE=1\n"
+         "ITEMALIGNMODE=7\nITEM=Install|Copies|Now|INF setup.inf|icon.png|back.png\nITEM=-\n"
+         "ITEM=Tools|||MENU tools|icon.png|\nITEM=Edit|||RUN notepad x.txt||\nITEM=Setup|||RUN SETUP.SH /q||\n"
+         "ITEM=Greyed|||||\nINFOFORECOLOR=12\n[Tools]\nBACKCOLOR=red\nITEM=Back|||MENU Quvaro||\n"
+         "NOPREVIEW=#/somewhere/else.png\n",
+         kFiles, {}},
+        {"no_main_section", "[Tools]\nTITLE=x\n", {}, {"1 error no [Quvaro] section", "1 warning section [Tools] is not reached"}},
+        {"main_section_without_keys", "\\\\ a comment\n[Quvaro]\n\n[Other]\nTITLE=x\n", {},
+         {"2 error [Quvaro] has no key lines", "4 warning section [Other] is not reached"}},
+        {"menu_to_a_missing_section", "[Quvaro]\nITEM=Go|||MENU Nowhere||\n", {},
+         {"2 error MENU names section [NOWHERE], which does not exist"}},
+        {"section_nothing_reaches", "[Quvaro]\nITEM=Go|||MENU two||\n[Two]\nTITLE=t\n[Three]\nTITLE=t\n", {},
+         {"5 warning section [Three] is not reached from [Quvaro]"}},
+        {"more_items_than_a_page_holds", "[Quvaro]\nITEMALIGNMODE=2\n" + items(33), kFiles,
+         {"34 warning the page already has 31 items"}},
+        {"more_items_than_the_layout_shows", "[Quvaro]\n" + items(13), kFiles,
+         {"14 warning layout mode 0 shows 12 items"}},
+        {"layout_mode_from_default", "[Default]\nITEMALIGNMODE=1\n[Quvaro]\n" + items(22), kFiles,
+         {"25 warning layout mode 1 shows 21 items"}},
+        {"item_with_the_wrong_number_of_fields", "[Quvaro]\nITEM=Quit|QUIT\nITEM=A|b|c|QUIT|icon.png||x\n", kFiles,
+         {"2 warning item has 2 fields", "3 warning item has 7 fields"}},
+        {"unknown_key", "[Quvaro]\nTITEL=Demo\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'TITEL' is ignored"}},
+        {"colour_neither_name_nor_number", "[Quvaro]\nBACKCOLOR=bleu\nITEMCOLOR=LRed\nITEM=Q|||QUIT||\n", {},
+         {"2 error colour 'bleu' is neither a colour name nor a number"}},
+        {"layout_mode_the_menu_does_not_know", "[Quvaro]\nITEMALIGNMODE=3\nITEM=Q|||QUIT||\n", {},
+         {"2 error layout mode '3' is not one the menu knows"}},
+        {"crossfade_neither_0_nor_1", "[Quvaro]\nCROSSFADE=yes\nITEM=Q|||QUIT||\n", {}, {"2 error CROSSFADE takes 0 or 1"}},
+        {"named_file_missing", "[Quvaro]\nBACKPICTURE=nothere.png\nITEM=Q|||QUIT|gone.png|\n", kFiles,
+         {"2 error file 'nothere.png' does not exist", "3 error file 'gone.png' does not exist"}},
+        {"picture_that_does_not_decode", "[Quvaro]\nTITLEICON=bad.png\nITEM=Q|||QUIT||bad.png\n", kFiles,
+         {"2 error picture 'bad.png' cannot be decoded", "3 error picture 'bad.png' cannot be decoded"}},
+        {"music_that_does_not_play", "[Quvaro]\nMUSIC=bad.wav\nITEM=Q|||QUIT||\n", kFiles,
+         {"2 error music 'bad.wav' cannot be played"}},
+        {"music_of_a_kind_the_menu_does_not_play", "[Quvaro]\nMUSIC=notes.txt\nITEM=Q|||QUIT||\n", kFiles,
+         {"2 error music 'notes.txt' is not a kind the menu plays"}},
+        {"inf_file_missing", "[Quvaro]\nITEM=Install|||INF drivers\\setup.inf||\n", kFiles,
+         {"2 error INF file 'DRIVERS\\\\SETUP.INF' does not exist"}},  // names shown escaped
+        {"run_program_nowhere", "[Quvaro]\nITEM=Run|||RUN tool.exe /s||\n", kFiles,
+         {"2 warning program 'TOOL.EXE' is neither beside the menu nor on the PATH"}},
+        {"unknown_command", "[Quvaro]\nITEM=Run|||LAUNCH tool.exe||\n", {},
+         {"2 error command 'LAUNCH tool.exe' is not one the menu knows"}},
+        {"name_a_package_cannot_hold", "[Quvaro]\nBACKPICTURE=back:1.png\nITEM=Q|||QUIT||\n", kFiles,
+         {"2 error a package cannot hold the name 'back:1.png'"}},
+        {"file_in_a_folder", "[Quvaro]\nBACKPICTURE=PICS\\side.png\nITEM=Q|||QUIT||\n", kFiles,
+         {"2 warning file 'PICS\\\\side.png' is packed as SIDE.PNG, without its folder"}},
+        {"section_twice", "[Quvaro]\nITEM=Q|||QUIT||\n[quvaro]\nTITLE=x\n", {},
+         {"3 warning section [quvaro] comes again: the menu reads only the first"}},
+        {"header_without_closing_bracket", "[Quvaro]\nITEM=Q|||QUIT||\n[Tools\nTITLE=x\n", {},
+         {"3 error header '[Tools' has no closing ']'", "3 warning section [Tools] is not reached"}},
+        {"line_before_any_section", "TITLE=x\n[Quvaro]\nITEM=Q|||QUIT||\n", {},
+         {"1 warning line before the first section is ignored"}},
+    };
+}
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptCheckerTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(ScriptCheckerTest, FindsWhatTheMenuWouldForgive) {
+    const CheckCase& c = GetParam();
+    qv::test::TempDir dir;
+    for (const auto& [name, content] : c.files) dir.write(name, content);
+    const fs::path script = dir.write("menu.def", c.script);
+    std::vector<Finding> findings;
+    ASSERT_EQ(ScriptChecker({dir.path(), false, {}}, fakeProbes()).check(script, findings), qv::check::CheckStatus::Checked);
+    std::vector<std::string> got;
+    for (const Finding& f : findings)
+        got.push_back(std::to_string(f.line) + (f.error ? " error " : " warning ") + f.text);
+    ASSERT_EQ(got.size(), c.expected.size()) << testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].substr(0, c.expected[i].size()), c.expected[i]) << got[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, ScriptCheckerTest, testing::ValuesIn(checkCases()),
+                         [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+TEST(ScriptCheckerFormatTest, EditorsReadTheLines) {
+    EXPECT_EQ(qv::check::formatFinding("menu.def", {12, true, "x"}), "menu.def:12: error: x");
+    EXPECT_EQ(qv::check::formatFinding("a\tb.def", {1, false, "y"}), "a\\tb.def:1: warning: y");
+}
+
+TEST(ScriptCheckerFormatTest, AScriptThatCannotBeReadIsNoFinding) {
+    std::vector<Finding> findings;
+    EXPECT_EQ(ScriptChecker({"/", false, {}}, {}).check("/nonexistent/menu.def", findings),
+              qv::check::CheckStatus::Unreadable);
+}
+
+}  // namespace

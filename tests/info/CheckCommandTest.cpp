@@ -1,0 +1,58 @@
+// qvzinfo check: scripts and packages, the output lines and the exit statuses.
+#include <gtest/gtest.h>
+
+#include "support/CompressedPackage.h"
+#include "support/QvzinfoRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::test::qvzinfo;
+using qv::test::ScopedCurrentDir;
+using qv::test::TempDir;
+
+std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(CheckCommandTest, AScriptsFindingsInEditorFormatAndItsStatus) {
+    TempDir dir;
+    dir.write("menu.def", "[Quvaro]\nBACKCOLOR=bleu\nTITEL=x\nITEM=Go|||MENU Tools||\n[Tools]\nITEM=Back|||MENU Quvaro||\n");
+    ScopedCurrentDir cd(dir.path());
+    const auto ran = qvzinfo({"check", "menu.def"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out,
+              "menu.def:2: error: colour 'bleu' is neither a colour name nor a number: BACKCOLOR is ignored\n"
+              "menu.def:3: warning: unknown key 'TITEL' is ignored\n");
+    EXPECT_EQ(ran.err, "");
+
+    dir.write("menu.def", "[Quvaro]\nTITEL=x\nITEM=Q|||QUIT||\n");
+    EXPECT_EQ(qvzinfo({"check", "menu.def"}).status, 0);  // warnings only
+    dir.write("menu.def", "[Quvaro]\nITEM=Q|||QUIT||\n");
+    const auto clean = qvzinfo({"check", "menu.def"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "");
+}
+
+// A package's script is its first entry and its files are its entries:
+// a picture that was packed counts, one that was not does not.
+TEST(CheckCommandTest, APackageIsCheckedByItsEntries) {
+    TempDir dir;
+    dir.write("menu.qvz", qv::test::compressedPackage(
+                              {{"MENU.DEF", bytes("[Quvaro]\nBACKPICTURE=back.png\nITEM=Q|||QUIT|icon.png|\n")},
+                               {"BACK.PNG", bytes("not read: no probes here")}}));
+    ScopedCurrentDir cd(dir.path());
+    const auto ran = qvzinfo({"check", "menu.qvz"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "menu.qvz:3: error: file 'icon.png' does not exist\n");
+}
+
+TEST(CheckCommandTest, UnreadableInputsAreUsageErrors) {
+    TempDir dir;
+    ScopedCurrentDir cd(dir.path());
+    EXPECT_EQ(qvzinfo({"check", "missing.def"}).status, 2);
+    EXPECT_EQ(qvzinfo({"check", "."}).status, 2);
+    EXPECT_EQ(qvzinfo({"check"}).status, 2);
+    dir.write("damaged.qvz", qv::test::asCompanion(bytes("qvZ\x01\x02")));
+    EXPECT_NE(qvzinfo({"check", "damaged.qvz"}).status, 0);
+}
+
+}  // namespace
