@@ -23,6 +23,7 @@ struct MenuState {
     bool noPreviewSet = false;
     std::string tempFolder;
     int32_t infoBackColor = 0;
+    std::string pageName;  // the section of the page shown
 };
 
 }  // namespace qv::menu

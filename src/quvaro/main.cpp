@@ -1,22 +1,31 @@
 // quvaro: the menu program. Finds its menu in a package behind its own
-// executable, in a companion package or in a plain script beside it.
+// executable, in a companion package or in a plain script beside it; with
+// --preview, shows a script where it stands and follows its saves.
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string_view>
 #include <filesystem>
 #include <string>
 #include <memory>
 #include <mutex>
 
 #include "menu/PackageExtractor.h"
+#include "menu/gui/MenuProbes.h"
+#include "menu/gui/PreviewMusic.h"
 #include "menu/gui/QtMessageBox.h"
+#include "menu/gui/ScriptPreview.h"
 #include "menu/gui/RuntimeSupport.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
 #include "music/QtMusicHost.h"
 #include "music/SdlSoundLayer.h"
+#include "platform/AsciiText.h"
 #include "platform/ClassesRegistry.h"
+#include "platform/FileHandle.h"
 #include "platform/LocalClock.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
@@ -37,9 +46,41 @@ int signalStatus() { return 128 + qv::stopSignal(); }
     std::_Exit(signalStatus());
 }
 
+constexpr const char* kUsage =
+    "Usage: quvaro                   the menu in this program's package, its\n"
+    "                                companion package or the script beside it\n"
+    "       quvaro --preview SCRIPT  the menu on SCRIPT where it stands, shown\n"
+    "                                again whenever it or a file it names is saved\n";
+
+// The script to preview, made absolute, with the current folder moved to
+// its folder (where its files are looked for); empty without --preview.
+// False on a usage error.
+bool previewScript(int argc, char** argv, std::string& script) {
+    if (argc < 2 || std::string_view(argv[1]) != "--preview") return true;
+    if (argc != 3) return false;
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(argv[2], ec);
+    if (ec || !qv::openRegularFile(path)) {
+        std::fprintf(stderr, "quvaro: cannot read %s\n", qv::escapeControls(argv[2]).c_str());
+        return false;
+    }
+    std::filesystem::current_path(path.parent_path(), ec);
+    script = path.string();
+    return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::string preview;
+    if (!previewScript(argc, argv, preview)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     // SIGINT, SIGTERM and SIGHUP close the menu at once, from the first
     // moment on: during start-up (also while a box is open or a package is
     // being unpacked) and while the menu is shown. The temporary folder goes
@@ -74,8 +115,10 @@ int main(int argc, char** argv) {
     qv::DetachedProcessStarter processes;
     qv::menu::QtMessageBox messages;
 
+    // The preview keeps the music going over reloads when its file is unchanged.
+    qv::menu::PreviewMusic previewMusic(&music);
     qv::menu::MenuServices services;
-    services.music = &music;
+    services.music = preview.empty() ? static_cast<qv::music::MusicControl*>(&music) : &previewMusic;
     services.processes = &processes;
     services.messages = &messages;
     services.programFile = programFile.string();
@@ -104,13 +147,19 @@ int main(int argc, char** argv) {
         });
     }
 
-    loaded = window.Load();
+    loaded = preview.empty() ? window.Load() : window.LoadPreview(preview);
     if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
     if (!loaded) return 1;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    std::unique_ptr<qv::menu::ScriptPreview> watch;
+    if (!preview.empty()) {
+        watch = std::make_unique<qv::menu::ScriptPreview>(window, previewMusic, preview, std::cerr,
+                                                          qv::menu::menuProbes());
+        watch->start();
+    }
     const int status = app.exec();
     if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
     qv::menu::removeTempFolder(window.state().tempFolder);

@@ -58,7 +58,7 @@ void frmMain::fail(std::string_view message) {
 
 bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
 
-bool frmMain::Load() {
+void frmMain::setUpControls() {
     setWindowTitle(QString::fromUtf8(kText100Caption));
     setWindowIcon(programIcon());
     setInfoBackColor(kLightGray);
@@ -67,7 +67,10 @@ bool frmMain::Load() {
     state_.versionText = buildVersionText(kVersion);
     state_.hoverIndex = kNoItem;
     setCaption(controls_.statusLine, displayText(state_.versionText));
+}
 
+bool frmMain::Load() {
+    setUpControls();
     StartupResult start = MenuStartup({services_.programFile, services_.tempPath, services_.clock,
                                        [this] { return stopping(); }, services_.freeSpace, frmInit::progress(progress_)})
                               .run();
@@ -84,8 +87,18 @@ bool frmMain::Load() {
         return false;
     }
     state_.scriptPath = start.scriptPath;
-    state_.infInstallCommand = qv::infInstallCommand(services_.registryFile);
+    return openMenu();
+}
 
+// A script where it stands: nothing is unpacked, nothing goes on close.
+bool frmMain::LoadPreview(const std::string& script) {
+    setUpControls();
+    state_.scriptPath = script;
+    return openMenu();
+}
+
+bool frmMain::openMenu() {
+    state_.infInstallCommand = qv::infInstallCommand(services_.registryFile);
     LoadMenu(std::string(kDefaultSection));
     if (!LoadMenu(std::string(kMainSection))) {
         fail(kText145LoadingMenu);
@@ -132,7 +145,10 @@ bool frmMain::LoadMenu(const std::string& menuName) {
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
-    if (read.hasKeys()) ++pageNumber_;
+    if (read.hasKeys()) {
+        ++pageNumber_;
+        state_.pageName = menuName;
+    }
     return read.hasKeys();
 }
 

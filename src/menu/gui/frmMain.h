@@ -62,6 +62,9 @@ public:
     // Start-up. False when it failed: a box was shown, the clean-up ran, and
     // the window must not be shown.
     bool Load();
+    // The same on a plain script named directly (the preview): no package,
+    // no temporary folder.
+    bool LoadPreview(const std::string& script);
     // Music shut-down and removal of the temporary folder; false when the
     // music player refused, so the window stays open.
     bool Unload();
@@ -91,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpControls();
+    bool openMenu();
     void fail(std::string_view text);
     bool stopping() const;
 

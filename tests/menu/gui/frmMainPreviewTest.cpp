@@ -1,0 +1,79 @@
+// The preview: a script followed as it is saved, the same page shown again with its new text, the main page when the page goes, the last good page kept for a script that no longer parses, the music left alone.
+#include <QTest>
+#include <QtTest>
+#include <sstream>
+
+#include "menu/gui/PreviewMusic.h"
+#include "menu/gui/ScriptPreview.h"
+#include "menu/gui/frmMain.h"
+#include "support/MenuWindowFixture.h"
+
+using namespace qv::test::controls;
+using qv::test::bytesOf;
+
+class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
+    Q_OBJECT
+
+    // Saved as editors do: a new file renamed over the old one.
+    void save(const std::string& text) {
+        dir->write("cd/.menu.def.new", bytesOf(text));
+        std::filesystem::rename(dir->path() / "cd/.menu.def.new", dir->path() / "cd/menu.def");
+    }
+
+private slots:
+    void init() { resetFixture(); }
+    void cleanup() { removeFixture(); }
+
+    void followsTheScriptAsItIsSaved() {
+        const std::string two = "[Two]\nITEM=Old caption|||MENU Quvaro||\n";
+        dir->write("cd/menu.def", bytesOf("[Quvaro]\nTITLE=Demo\nMUSIC=loop.wav\nITEM=Next|||MENU Two||\n" + two));
+        dir->write("cd/loop.wav", bytesOf("RIFF"));
+        std::filesystem::current_path(dir->path() / "cd");
+        const std::string script = (dir->path() / "cd/menu.def").string();
+        qv::menu::PreviewMusic music(&this->music);
+        auto window = makeWindow("quvaro", &music);
+        QVERIFY(window->LoadPreview(script));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        std::ostringstream err;
+        qv::menu::ScriptPreview preview(*window, music, script, err, {});
+        preview.start();
+        QCOMPARE(window->windowTitle(), QString("Demo (preview)"));
+        QCOMPARE(this->music.nextMusic.size(), size_t(1));
+
+        clickOn(itemCaption(*window, 0));
+        QCOMPARE(itemCaption(*window, 0)->text(), QString("Old caption"));
+
+        // A caption of the page shown changes: the same page, within half a second.
+        QElapsedTimer clock;
+        clock.start();
+        save("[Quvaro]\nTITLE=Demo\nMUSIC=loop.wav\nITEM=Next|||MENU Two||\n[Two]\nITEM=New caption|||MENU Quvaro||\n");
+        QTRY_COMPARE_WITH_TIMEOUT(itemCaption(*window, 0)->text(), QString("New caption"), 500);
+        QVERIFY(clock.elapsed() < 500);
+        QCOMPARE(QString::fromStdString(window->state().pageName), QString("TWO"));  // as MENU names it
+        QCOMPARE(this->music.nextMusic.size(), size_t(1));  // the music goes on: its file did not change
+        QCOMPARE(err.str(), std::string());
+
+        // The page's section goes: the main page.
+        save("[Quvaro]\nTITLE=Demo\nMUSIC=loop.wav\nITEM=Next|||MENU Two||\n");
+        QTRY_COMPARE_WITH_TIMEOUT(itemCaption(*window, 0)->text(), QString("Next"), 500);
+        QTRY_VERIFY(err.str().find("menu.def:4: error: MENU names section [TWO]") != std::string::npos);
+        QCOMPARE(window->windowTitle(), QString("Demo (preview: 1 finding)"));
+
+        // Garbage: the last good page stays, the error is reported.
+        err.str("");
+        save("\x01\x02 this is not a menu\n");
+        QTRY_VERIFY_WITH_TIMEOUT(err.str().find("menu.def:1: error: no [Quvaro] section") != std::string::npos, 500);
+        QCOMPARE(itemCaption(*window, 0)->text(), QString("Next"));
+        QVERIFY(itemCaption(*window, 0)->isVisible());
+        QVERIFY(window->windowTitle().endsWith("(preview: 2 findings)"));
+
+        // Nothing of the script's folder goes with the window.
+        window->close();
+        QVERIFY(std::filesystem::exists(dir->path() / "cd/menu.def"));
+        QVERIFY(std::filesystem::exists(dir->path() / "cd/loop.wav"));
+    }
+};
+
+QTEST_MAIN(frmMainPreviewTest)
+#include "frmMainPreviewTest.moc"
