@@ -2,15 +2,18 @@
 // key values it hands on, and the creator's scan of each line for file names.
 // No line is lost: the line reader gives exactly the text's lines (ended by
 // CR, CR LF or LF), and a section holds every key line of its body up to
-// the next header or the 31st item.
+// the next header or the 31st item. The script checker reads the same bytes
+// (without trying pictures or music) and each finding names a line of them.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzCheck.h"
+#include "check/ScriptChecker.h"
 #include "creator/ScriptScanner.h"
 #include "menu/ColorNames.h"
 #include "menu/MenuScript.h"
@@ -100,6 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(read.lines[i].key == expected[i].key && read.lines[i].value == expected[i].value);
         useSection(read);
     }
+
+    std::vector<qv::check::Finding> findings;
+    FUZZ_CHECK(qv::check::ScriptChecker({"/nonexistent", false, {}}, {}).check(path, findings) ==
+               qv::check::CheckStatus::Checked);
+    for (const qv::check::Finding& finding : findings)
+        FUZZ_CHECK(finding.line >= 1 && static_cast<size_t>(finding.line) <= std::max<size_t>(lines.size(), 1));
 
     // The creator's view of the same bytes, line by line.
     size_t start = 0;

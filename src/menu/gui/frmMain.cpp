@@ -8,11 +8,8 @@
 
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
-#include "menu/ItemLayout.h"
-#include "menu/MenuPage.h"
 #include "menu/MenuTexts.h"
 #include "menu/MenuStartup.h"
-#include "menu/ScriptValues.h"
 #include "menu/VersionText.h"
 #include "menu/gui/ItemCaption.h"
 #include "menu/gui/MenuAccessibility.h"
@@ -166,15 +163,9 @@ void frmMain::applyKeys(const PageKeys& keys) {
         setWindowIcon(programIcon());
         if (auto picture = loadPicture(*keys.titleIconFile)) setWindowIcon(QIcon(*picture));
     }
-    if (keys.backPictureFile) {
-        backPicture_ = loadPicture(*keys.backPictureFile).value_or(QPixmap());
-        update();
-    }
-    if (keys.backColor) {
-        backColor_ = toQColor(*keys.backColor);
-        bandColor_.reset();  // a new background colour clears what was drawn
-        update();
-    }
+    if (keys.backPictureFile) background_.setPicture(loadPicture(*keys.backPictureFile).value_or(QPixmap()));
+    if (keys.backColor) background_.setColor(toQColor(*keys.backColor));
+    if (keys.backPictureFile || keys.backColor) update();
     if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
     if (keys.aboutColor) setTextColor(controls_.aboutLabel, toQColor(*keys.aboutColor));
     if (keys.infoBackColor) setInfoBackColor(*keys.infoBackColor);
@@ -226,7 +217,7 @@ void frmMain::applyLayout(const PageLayout& page) {
 }
 
 void frmMain::finishPage() {
-    bandColor_ = toQColor(state_.infoBackColor);
+    background_.setBand(toQColor(state_.infoBackColor));
     update();
     const Point about = aboutLabelPosition(state_.itemAlignMode, controls_.aboutLabel->height());
     controls_.aboutLabel->move(about.x, about.y);
@@ -239,27 +230,11 @@ void frmMain::finishPage() {
     input_.setPage(ItemNavigation(state_.itemAlignMode, shown));
 }
 
-QImage frmMain::renderBackground() const {
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
-    QPainter p(&image);
-    drawBackground(p, image.rect());
-    return image;
-}
-
-// Above one pixel per point the picture is smoothly scaled; at one it is
-// drawn pixel for pixel.
-void frmMain::drawBackground(QPainter& p, const QRect& area) const {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, p.device()->devicePixelRatioF() != 1.0);
-    p.fillRect(area, backColor_);
-    if (!backPicture_.isNull()) p.drawPixmap(0, 0, backPicture_);
-    if (bandColor_)
-        for (const BandPiece& piece : statusBandPieces())
-            p.fillRect(QRect(QPoint(piece.fromX, piece.firstRow), QPoint(kBandRightX, piece.lastRow)), *bandColor_);
-}
+QImage frmMain::renderBackground() const { return background_.render(kClientWidth, kClientHeight); }
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    drawBackground(p, rect());
+    background_.draw(p, rect());
 }
 
 // --- Hover and clicks -------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "menu/MenuState.h"
 #include "menu/StartupNames.h"
 #include "menu/gui/ItemInput.h"
+#include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
 #include "package/FolderWriter.h"
 #include "music/MusicControl.h"
@@ -78,7 +79,7 @@ public:
 
     // The persistent background: colour, picture and the status band, as
     // the window paints it at one pixel per point.
-    const QPixmap& backPicture() const { return backPicture_; }
+    const QPixmap& backPicture() const { return background_.picture(); }
     QImage renderBackground() const;
 
     // The item the keyboard is on, or kNoItem while the mouse leads.
@@ -102,7 +103,6 @@ private:
     void applyKeys(const PageKeys& keys);
     void applyLayout(const PageLayout& page);
     void finishPage();
-    void drawBackground(QPainter& p, const QRect& area) const;
     void setInfoBackColor(int32_t color);
 
     friend class ItemInput;  // hovers, runs and focuses the items
@@ -110,9 +110,7 @@ private:
     MenuServices services_;
     MenuState state_;
     MenuControls controls_;
-    QColor backColor_{Qt::white};
-    QPixmap backPicture_;
-    std::optional<QColor> bandColor_;
+    MenuBackground background_;
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     ItemInput input_{*this};
