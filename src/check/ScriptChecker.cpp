@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "creator/ScriptScanner.h"
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
 #include "menu/ItemLayout.h"
@@ -12,6 +11,7 @@
 #include "menu/MenuScript.h"
 #include "menu/ScriptValues.h"
 #include "music/Module1.h"
+#include "package/EntryName.h"
 #include "package/PackageFormat.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -224,7 +224,7 @@ void ScriptChecker::checkItem(const std::string& value, int line, const std::vec
 void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     if (value.empty() || value[0] == '#') return;  // nothing named, or a path of the user's machine
     const std::string stored = toUpperAscii(fileNamePart(value));
-    if (stored.size() > package::kMaxNameLength || !creator::ScriptScanner::storableName(stored)) {
+    if (stored.size() > package::kMaxNameLength || !package::isPlainFileName(stored)) {
         add(line, true, "a package cannot hold the name " + inQuotes(value));
         return;
     }

@@ -11,30 +11,13 @@
 #include "script/ScriptLine.h"
 
 namespace qv::creator {
-namespace {
-
-bool isFileValue(const std::string& value) { return !value.empty() && value[0] != '#'; }
-
-}  // namespace
 
 bool ScriptScanner::storableName(std::string_view storedName) {
     // Names too long for the TOC are reported when they are packed.
     return storedName.size() > package::kMaxNameLength || package::isPlainFileName(storedName);
 }
 
-std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) {
-    std::vector<std::string> names;
-    if (!line.empty() && line[0] == '[') return names;
-    const auto [key, value] = splitKeyLine(line);
-    if (isItemKey(key)) {
-        const ItemFields fields = splitItemFields(value);
-        for (const std::string& field : {fields[kIconField], fields[kPreviewField]})
-            if (isFileValue(field)) names.push_back(field);
-    } else if (isFileKey(key)) {
-        if (isFileValue(value)) names.push_back(value);
-    }
-    return names;
-}
+std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) { return fileNamesInLine(line); }
 
 bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     if (!sink_.letEventsThrough()) {

@@ -36,4 +36,19 @@ bool isFileKey(std::string_view key) {
     return key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC";
 }
 
+std::vector<std::string> fileNamesInLine(const std::string& line) {
+    const auto isFileValue = [](const std::string& value) { return !value.empty() && value[0] != '#'; };
+    std::vector<std::string> names;
+    if (!line.empty() && line[0] == '[') return names;
+    const auto [key, value] = splitKeyLine(line);
+    if (isItemKey(key)) {
+        const ItemFields fields = splitItemFields(value);
+        for (const std::string& field : {fields[kIconField], fields[kPreviewField]})
+            if (isFileValue(field)) names.push_back(field);
+    } else if (isFileKey(key)) {
+        if (isFileValue(value)) names.push_back(value);
+    }
+    return names;
+}
+
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -24,6 +25,11 @@ bool isItemKey(std::string_view key);
 bool isFileKey(std::string_view key);
 // The fields of an item line that name files: the icon and the preview.
 inline constexpr size_t kIconField = 4, kPreviewField = 5;
+
+// The file names that one prepared, upper-case line names, in order: an
+// item's icon and preview, the value of a file key; "#" paths are not files
+// of the menu's.
+std::vector<std::string> fileNamesInLine(const std::string& line);
 
 // The first six "|"-separated fields of an item line; missing ones are empty.
 using ItemFields = std::array<std::string, 6>;

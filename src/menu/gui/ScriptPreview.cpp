@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <set>
 
-#include "creator/ScriptScanner.h"
 #include "menu/MenuScript.h"
 #include "menu/gui/frmMain.h"
 #include "platform/AsciiText.h"
@@ -75,7 +74,7 @@ void ScriptPreview::watch() {
         LineReader reader(file.get());
         std::string line;
         while (reader.next(line) == LineReader::Status::Line)
-            for (const std::string& name : creator::ScriptScanner::namesInLine(toUpperAscii(prepareScriptLine(line)))) {
+            for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
                 const auto found = resolveExisting((here / pathFromScriptName(name)).string());
                 if (!found) continue;
                 paths.insert(QString::fromStdString(found->string()));
