@@ -60,7 +60,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     for (size_t i = 0; i < opened.names.size(); ++i) {
         if (opened.reader.next(entry) != package::ReadStatus::Ok) {
             err << "qvzinfo: " << describe(i, opened.names[i]) << " is damaged\n";
-            return kDamaged;
+            return kUsage;
         }
         if (!package::isPlainFileName(entry.name)) {
             out << escapeControls(input) << ":1: error: " << describe(i, entry.name)
@@ -98,7 +98,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
     if (found.status == package::LocateStatus::Found) {
         int status = kSound;
         std::unique_ptr<OpenedPackage> opened = openPackage(input, err, status);
-        if (!opened) return status;
+        if (!opened) return kUsage;  // a damaged package is an input that cannot be read
         return checkPackage(input, *opened, probes, out, err);
     }
     std::error_code ec;

@@ -52,7 +52,7 @@ TEST(CheckCommandTest, UnreadableInputsAreUsageErrors) {
     EXPECT_EQ(qvzinfo({"check", "."}).status, 2);
     EXPECT_EQ(qvzinfo({"check"}).status, 2);
     dir.write("damaged.qvz", qv::test::asCompanion(bytes("qvZ\x01\x02")));
-    EXPECT_NE(qvzinfo({"check", "damaged.qvz"}).status, 0);
+    EXPECT_EQ(qvzinfo({"check", "damaged.qvz"}).status, 2);
 }
 
 }  // namespace
