@@ -20,7 +20,7 @@ import statistics
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_support import start_xvfb, window_id, window_geometry  # noqa: E402
+from e2e_support import peak_kib, start_xvfb, window_id, window_geometry  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 ROUNDS = int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv else 3
@@ -59,20 +59,12 @@ def crossfade_round(folder, env):
         menu.wait()
 
 
-def peak_memory_kib(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
 def menu_peak(folder, script, env, seconds):
     with open(os.path.join(folder, "quvaro.def"), "w") as f:
         f.write(script)
     menu = subprocess.Popen([os.path.join(folder, "quvaro")], cwd=folder, env=env, stderr=subprocess.DEVNULL)
     time.sleep(seconds)
-    peak = peak_memory_kib(menu.pid)
+    peak = peak_kib(menu.pid)
     if menu.poll() is not None or not os.listdir(folder):
         sys.exit("the menu did not run")
     menu.send_signal(signal.SIGTERM)

@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from e2e_support import peak_kib  # noqa: E402
+
 
 def run(cmd, **kw):
     """Wall seconds and peak memory (MiB) of one command. The peak is the
@@ -35,10 +38,7 @@ def run(cmd, **kw):
     peak = 0
     while process.poll() is None:
         try:
-            with open("/proc/%d/status" % process.pid) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        peak = max(peak, int(line.split()[1]))
+            peak = max(peak, peak_kib(process.pid))
         except OSError:
             pass
         time.sleep(0.002)
@@ -99,11 +99,7 @@ def menu_peak(binary, folder, package, env, seconds=4.0):
     shutil.copy(package, os.path.join(folder, "quvaro.qvz"))
     menu = subprocess.Popen([os.path.join(folder, "quvaro")], cwd=folder, env=env, stderr=subprocess.DEVNULL)
     time.sleep(seconds)
-    peak = 0
-    with open("/proc/%d/status" % menu.pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                peak = int(line.split()[1])
+    peak = peak_kib(menu.pid)
     if menu.poll() is not None:
         sys.exit("the menu ended early")
     menu.send_signal(signal.SIGTERM)

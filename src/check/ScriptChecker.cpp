@@ -96,20 +96,13 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         section.keys.emplace_back(number, std::move(key));
     }
 
-    const auto find = [&](std::string_view name) -> const Section* {
-        for (const Section& s : sections)
-            if (s.first && sectionKey(s.name) == sectionKey(name)) return &s;
-        return nullptr;
-    };
+    const auto find = [&](std::string_view name) { return findSection(sections, name); };
     const Section* main = find(menu::kMainSection);
     if (!main) add(1, true, "no [Quvaro] section: the menu does not start");
     else if (main->keys.empty()) add(main->headerLine, true, "[Quvaro] has no key lines: the menu does not start");
 
-    int defaultMode = 0;
-    if (const Section* defaults = find(menu::kDefaultSection))
-        for (const auto& [line, key] : defaults->keys)
-            if (key.key == "ITEMALIGNMODE")
-                if (const auto mode = menu::parseAlignMode(key.value)) defaultMode = *mode;
+    const Section* defaults = find(menu::kDefaultSection);
+    const int defaultMode = defaults ? layoutMode(*defaults, 0) : 0;
     for (const Section& section : sections)
         if (section.first) checkSection(section, sections, defaultMode);
 
@@ -142,11 +135,24 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     return CheckStatus::Checked;
 }
 
-void ScriptChecker::checkSection(const Section& section, const std::vector<Section>& sections, int defaultMode) {
-    int mode = defaultMode;
+// The first section of that name, as the menu finds it.
+const ScriptChecker::Section* ScriptChecker::findSection(const std::vector<Section>& sections, std::string_view name) {
+    for (const Section& s : sections)
+        if (s.first && sectionKey(s.name) == sectionKey(name)) return &s;
+    return nullptr;
+}
+
+// The layout mode a section sets (its last valid ITEMALIGNMODE), else fallback.
+int ScriptChecker::layoutMode(const Section& section, int fallback) {
+    int mode = fallback;
     for (const auto& [line, key] : section.keys)
         if (key.key == "ITEMALIGNMODE")
             if (const auto parsed = menu::parseAlignMode(key.value)) mode = *parsed;
+    return mode;
+}
+
+void ScriptChecker::checkSection(const Section& section, const std::vector<Section>& sections, int defaultMode) {
+    const int mode = layoutMode(section, defaultMode);
     const int limit = menu::itemLimit(mode);
     int items = 0;
     for (const auto& [line, key] : section.keys) {
@@ -197,10 +203,7 @@ void ScriptChecker::checkItem(const std::string& value, int line, const std::vec
             break;
         case menu::ItemAction::Kind::Quit: break;
         case menu::ItemAction::Kind::Menu: {
-            const bool exists = std::any_of(sections.begin(), sections.end(), [&](const Section& s) {
-                return s.first && sectionKey(s.name) == sectionKey(action.argument);
-            });
-            if (!exists) add(line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist");
+            if (!findSection(sections, action.argument)) add(line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist");
             break;
         }
         case menu::ItemAction::Kind::Run: {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::check {
@@ -50,6 +51,8 @@ public:
 
 private:
     struct Section;
+    static const Section* findSection(const std::vector<Section>& sections, std::string_view name);
+    static int layoutMode(const Section& section, int fallback);
     void checkSection(const Section& section, const std::vector<Section>& sections, int defaultMode);
     void checkKey(const std::string& key, const std::string& value, int line);
     void checkItem(const std::string& value, int line, const std::vector<Section>& sections);

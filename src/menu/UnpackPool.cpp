@@ -77,12 +77,12 @@ void UnpackPool::work() {
         const UnpackStatus status = run(job, unpacker);
         lock.lock();
         --inFlight_;
-        if (status_ == UnpackStatus::Ok) status_ = status;
-        doneBytes_ += job.name.size() + static_cast<uint64_t>(job.span.storedSize);
+        done(job, status);
         changed_.notify_all();
     }
 }
 
+// The first failure is the one kept. With workers, under the lock.
 void UnpackPool::done(const Job& job, UnpackStatus status) {
     if (status_ == UnpackStatus::Ok) status_ = status;
     doneBytes_ += job.name.size() + static_cast<uint64_t>(job.span.storedSize);

@@ -68,10 +68,14 @@ std::optional<fs::path> resolveProgram(std::string_view program, std::string_vie
     return std::nullopt;
 }
 
+std::optional<fs::path> findProgram(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    return resolveProgram(program, path ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
 bool DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return false;
-    const char* path = std::getenv("PATH");
-    const auto program = resolveProgram(arguments[0], path ? path : "/usr/local/bin:/usr/bin:/bin");
+    const auto program = findProgram(arguments[0]);
     if (!program) return false;
     std::vector<std::string> argv = arguments;
     std::vector<char*> raw;

@@ -16,6 +16,8 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 // by the case-blind rule; any other is looked up on PATH (the exact name
 // first, then without regard to case, folder by folder).
 std::optional<std::filesystem::path> resolveProgram(std::string_view program, std::string_view searchPath);
+// The same on the PATH of this process (a default one when it has none).
+std::optional<std::filesystem::path> findProgram(std::string_view program);
 
 class ProcessStarter {
 public:

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-from e2e_support import check, ended, finish, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, peak_kib, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 TITLE = "Hostile music"
@@ -53,14 +53,6 @@ def pack(work, name, music):
     subprocess.run([os.path.join(BIN, "qvzpack"), "menu.def", "/S"], cwd=folder, env=env, check=True,
                    stdout=subprocess.DEVNULL)
     return folder
-
-
-def peak_kib(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def run(folder, env, audio):

@@ -32,6 +32,7 @@ struct StartupCase {
     std::optional<uint64_t> freeSpace;
     std::string box;
     bool packaged = false;
+    bool progressWindow = false;  // large enough to show it
 };
 
 const Bytes kScript = bytesOf("[Quvaro]\r\nITEM=One|||QUIT|ICON.PNG|\r\n");
@@ -59,7 +60,7 @@ std::vector<StartupCase> startupCases() {
         {"stored_companion", "quvaro", {{"Quvaro.qvz", asCompanion(storedBody(kEntries))}}, {}, "", {}, "", true},
         {"large_companion_with_progress_window", "quvaro",
          {{"QUVARO.QVZ", compressedPackage(withEntries({{"BIG.BIN", qv::test::noiseBytes(1100000)}}))}}, {}, "", {}, "",
-         true},
+         true, true},
         {"plain_script", "quvaro", {{"QUVARO.DEF", kScript}}, {}, "", {}, "", false},
         {"nothing", "quvaro", {}, {}, "", {}, "No package found", false},
         {"companion_without_trailer", "quvaro", {{"QUVARO.DEF", kScript}, {"quvaro.qvz", bytesOf("qvZ not a package")}},
@@ -123,7 +124,7 @@ TEST_P(MenuStartupTest, EndsReadyOrWithItsBox) {
         } else {
             EXPECT_EQ(fs::path(result.scriptPath).parent_path(), dir.path() / "cd");
         }
-        EXPECT_EQ(opened, c.name.find("progress") != std::string::npos ? 1 : 0);
+        EXPECT_EQ(opened, c.progressWindow ? 1 : 0);
     } else {
         EXPECT_EQ(result.status, StartupResult::Status::Failed);
         EXPECT_EQ(result.message, c.box);

@@ -357,11 +357,14 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the abandoned openers finish
     SdlSoundLayer again;
     EXPECT_TRUE(again.init());
+    // A stop request before init: init does not wait for the opener; it
+    // reports no output, or the output when the opener had already finished.
     bool stop = false;
     SdlSoundLayer interrupted;
     interrupted.openInBackground([&] { return stop; });
     stop = true;
-    EXPECT_FALSE(interrupted.init() && interrupted.outputRate() == 0);
+    const bool opened = interrupted.init();
+    EXPECT_TRUE(!opened || interrupted.outputRate() > 0);
 }
 
 TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {

@@ -1,7 +1,5 @@
 #include "menu/gui/MenuProbes.h"
 
-#include <cstdlib>
-
 #include "menu/gui/PictureLoader.h"
 #include "music/Module1.h"
 #include "music/ModuleRenderer.h"
@@ -26,10 +24,7 @@ check::CheckProbes menuProbes() {
             return music::ModuleRenderer::load(path, kProbeRate) != nullptr;
         return music::StreamDecoder::open(path, kProbeRate) != nullptr;
     };
-    probes.programFound = [](const std::string& program) {
-        const char* path = std::getenv("PATH");
-        return resolveProgram(program, path ? path : "/usr/local/bin:/usr/bin:/bin").has_value();
-    };
+    probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
     return probes;
 }
 

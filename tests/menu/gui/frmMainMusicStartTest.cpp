@@ -36,8 +36,7 @@ class frmMainMusicStartTest : public QObject, qv::test::MenuWindowFixture {
                                    },
                                    nullptr,
                                    [this](double seconds) {
-                                       if (duringPause && module.musicBusy == false && !module.musicReady)
-                                           duringPause();
+                                       if (duringPause && !module.musicReady) duringPause();  // the pause
                                        now += std::min(seconds, 0.01);
                                        QCoreApplication::processEvents();
                                    }}};
@@ -65,8 +64,10 @@ private slots:
         Player player;
         const double started = player.now;
         bool shownDuringPause = false;
-        player.duringPause = [&] { shownDuringPause = shownDuringPause || player.layer.inits == 1; };
+        qv::menu::frmMain* shown = nullptr;
+        player.duringPause = [&] { shownDuringPause = shownDuringPause || (shown && shown->isVisible()); };
         auto window = shownWindow(player);
+        shown = window.get();
         QVERIFY(window);
         QVERIFY(!player.module.musicReady);  // Load returned before the pause
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
