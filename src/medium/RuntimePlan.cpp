@@ -1,10 +1,14 @@
 #include "medium/RuntimePlan.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
 
 #include "medium/RuntimeBase.h"
+#include "music/SoundLibraryNames.h"
 #include "platform/CommandRunner.h"
 #include "platform/RuntimeFolder.h"
 
@@ -50,6 +54,18 @@ bool isRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// Where the dynamic loader finds a library by name, as the menu's own
+// request for it would (the menu's runtime folder aside).
+fs::path loaderPathOf(std::string_view soname) {
+    void* handle = dlopen(std::string(soname).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) return {};
+    fs::path path;
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
+    dlclose(handle);
+    return path;
+}
+
 }  // namespace
 
 std::span<const PluginFile> menuPlugins() { return kPlugins; }
@@ -58,9 +74,11 @@ std::span<const std::string_view> fontFolders() { return kFontFolders; }
 std::span<const std::string_view> fontLicenceFiles() { return kFontLicences; }
 
 RuntimeSources systemRuntimeSources(const fs::path& pluginFolder) {
-    RuntimeSources sources{pluginFolder, {}, {}};
+    RuntimeSources sources{pluginFolder, {}, {}, {}};
     for (std::string_view folder : kFontFolders) sources.fontFolders.emplace_back(folder);
     for (std::string_view licence : kFontLicences) sources.fontLicences.emplace_back(licence);
+    for (std::string_view library : music::kSoundLibraryNames)
+        sources.openedLibraries.push_back({std::string(library), loaderPathOf(library)});
     return sources;
 }
 
@@ -88,6 +106,17 @@ RuntimePlan planRuntime(const fs::path& menuProgram, const RuntimeSources& sourc
 
     std::map<std::string, fs::path> bundled;  // by name: one copy each, sorted
     std::map<std::string, bool> base;
+    for (const OpenedLibrary& library : sources.openedLibraries) {
+        if (library.path.empty()) {
+            plan.unresolved.push_back(library.soname + " (opened by the menu)");
+            continue;
+        }
+        scanned.push_back(library.path);
+        if (inRuntimeBase(library.soname))
+            base[library.soname] = true;
+        else
+            bundled.emplace(library.soname, library.path);
+    }
     for (const fs::path& file : scanned) {
         const std::optional<LoaderListing> listing = list(file);
         if (!listing) {

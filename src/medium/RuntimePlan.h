@@ -1,7 +1,8 @@
 #pragma once
 // Which files the runtime folder of a medium holds: every shared library the
-// menu program and its Qt plugins load (as the dynamic loader resolves them)
-// except the base, the plugins themselves and a font with Arial's metrics.
+// menu program, the libraries it opens itself and its Qt plugins load (as the
+// dynamic loader resolves them) except the base, the plugins themselves and a
+// font with Arial's metrics.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,11 +30,20 @@ std::span<const std::string_view> fontFolders();
 std::span<const std::string_view> fontLicenceFiles();
 inline constexpr std::string_view kFontLicenceName = "LICENSE";
 
+// A library the menu opens itself by name (the sound libraries): the
+// loader's listing of the program does not name it. Where this system has
+// it; an empty path when it has not.
+struct OpenedLibrary {
+    std::string soname;
+    std::filesystem::path path;
+};
+
 // Where the runtime's files come from besides the loader's answers.
 struct RuntimeSources {
     std::filesystem::path pluginFolder;  // Qt's plugins
     std::vector<std::filesystem::path> fontFolders;
     std::vector<std::filesystem::path> fontLicences;  // the first that exists is taken
+    std::vector<OpenedLibrary> openedLibraries;       // carried with what they load in turn
 };
 RuntimeSources systemRuntimeSources(const std::filesystem::path& pluginFolder);
 

@@ -44,36 +44,37 @@ void Module1::WaitHundredths(int n) {
     for (;;) {
         const double passed = std::fabs(host_.clock() * 100.0 - start);
         if (passed >= n || interrupted()) return;
-        if (host_.waitForEvents)
-            host_.waitForEvents((n - passed) / 100.0);
-        else
-            processEvents();
+        waitForEvents((n - passed) / 100.0);
     }
 }
 
 // Another of the player's operations is under way further up this thread's
 // stack: window events are let through, without spinning, until it is done.
 void Module1::waitUntilIdle() {
-    while (musicBusy && !interrupted()) {
-        if (host_.waitForEvents)
-            host_.waitForEvents(kIdleWaitSeconds);
-        else
-            processEvents();
-    }
+    while (musicBusy && !interrupted()) waitForEvents(kIdleWaitSeconds);
+}
+
+void Module1::waitForEvents(double seconds) {
+    if (host_.waitForEvents)
+        host_.waitForEvents(seconds);
+    else
+        processEvents();
 }
 
 void Module1::InitMusic(int timerId) {
     musicVolume = kVolume;
     if (musicReady || starting_) return;
     musicTimerId = timerId;
-    if (!layer_ || !layer_->init()) return;  // no sound output: the player stays off
-    // The output settles before the first track. The window may already be
-    // up and taking clicks meanwhile: a close then ends the pause and the
-    // player stays off.
+    if (!layer_) return;
+    // The window is up and taking clicks while the output is still looked
+    // for and while it settles before the first track: a close then ends
+    // the wait and the player stays off.
     starting_ = true;
-    WaitHundredths(100);
+    while (layer_->opening() && !interrupted()) waitForEvents(kIdleWaitSeconds);
+    const bool opened = !interrupted() && layer_->init();  // false: no sound output, the player stays off
+    if (opened) WaitHundredths(100);
     starting_ = false;
-    if (startCancelled_) {
+    if (startCancelled_ || !opened) {
         startCancelled_ = false;
         return;
     }

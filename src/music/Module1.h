@@ -61,6 +61,8 @@ private:
     void CrossFadeTo(bool newIsModule);
     void WaitHundredths(int n);
     void waitUntilIdle();
+    // Blocks until a window event comes or the seconds have passed.
+    void waitForEvents(double seconds);
     bool interrupted() const;
     void processEvents();
     // Sets the volume of a track of either kind.

@@ -11,6 +11,8 @@ typedef struct openmpt_module openmpt_module;
 
 namespace qv::music {
 
+struct SoundLibraries;
+
 class ModuleRenderer : public AudioSource {
 public:
     // Larger files are refused unread (package entries are at most 16 MiB).
@@ -26,8 +28,9 @@ public:
     void setLooping(bool looping) override;
 
 private:
-    ModuleRenderer() = default;
+    explicit ModuleRenderer(const SoundLibraries& libraries) : lib_(libraries) {}
 
+    const SoundLibraries& lib_;
     std::mutex mutex_;  // libopenmpt's module is used from two threads
     openmpt_module* module_ = nullptr;
     int rate_ = 0;

@@ -37,4 +37,8 @@ MusicHost QtMusicHost::host() {
     return host;
 }
 
+std::function<void()> QtMusicHost::waker() {
+    return [this] { QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection); };
+}
+
 }  // namespace qv::music

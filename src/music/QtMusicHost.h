@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 #include "music/Module1.h"
 
 namespace qv::music {
@@ -12,6 +14,8 @@ class QtMusicHost : public QObject {
 public:
     QtMusicHost();
     MusicHost host();
+    // Ends a wait of the window's thread; called from any thread.
+    std::function<void()> waker();
     // The player whose MusicTimerTick the timer calls.
     void tickTo(Module1* player) { player_ = player; }
 

@@ -5,6 +5,7 @@
 
 #include "music/ModuleRenderer.h"
 #include "music/SampleSafety.h"
+#include "music/SoundLibraries.h"
 #include "music/StreamDecoder.h"
 
 namespace qv::music {
@@ -18,23 +19,35 @@ constexpr float kStreamFullVolume = 255.0f;
 constexpr float kSongFullVolume = 256.0f;
 constexpr auto kOpenerPoll = std::chrono::milliseconds(5);
 
+// Once a device is open the libraries are there.
+const SoundLibraries& sdl() { return *soundLibraries(); }
+
 }  // namespace
 
-void SdlSoundLayer::openInBackground(std::function<bool()> interrupted) {
+void SdlSoundLayer::openInBackground(std::function<bool()> interrupted, std::function<void()> opened) {
     if (device_ != 0 || openerThread_.joinable()) return;
     interrupted_ = std::move(interrupted);
     opener_ = std::make_shared<Opener>();
-    openerThread_ = std::thread([opener = opener_, userdata = this] {
+    openerThread_ = std::thread([opener = opener_, userdata = this, opened = std::move(opened)] {
         const Output output = openOutput(userdata);
-        std::lock_guard lock(opener->mutex);
-        if (opener->abandoned) {
-            closeOutput(output);  // the layer is gone: its callback never runs
-            return;
+        {
+            std::lock_guard lock(opener->mutex);
+            if (opener->abandoned) {
+                closeOutput(output);  // the layer is gone: its callback never runs
+                return;
+            }
+            opener->output = output;
+            opener->finished = true;
+            opener->done.notify_all();
         }
-        opener->output = output;
-        opener->finished = true;
-        opener->done.notify_all();
+        if (opened) opened();
     });
+}
+
+bool SdlSoundLayer::opening() const {
+    if (!opener_) return false;
+    std::lock_guard lock(opener_->mutex);
+    return !opener_->finished;
 }
 
 bool SdlSoundLayer::init() {
@@ -55,7 +68,7 @@ bool SdlSoundLayer::init() {
     if (decoder_.joinable()) return true;
     quit_ = false;
     decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -63,8 +76,11 @@ SdlSoundLayer::Output SdlSoundLayer::openOutput(void* userdata) {
     // The program's own handlers answer SIGINT and SIGTERM: SDL would put
     // its own in their place (and then swallow the signal) when it starts
     // before them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
+    const SoundLibraries* libraries = soundLibraries();
+    if (!libraries) return {};
+    const SoundLibraries& lib = *libraries;
+    lib.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (lib.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
     SDL_AudioSpec want{};
     want.freq = kRequestedRate;
     want.format = AUDIO_F32SYS;
@@ -73,9 +89,9 @@ SdlSoundLayer::Output SdlSoundLayer::openOutput(void* userdata) {
     want.callback = &SdlSoundLayer::callback;
     want.userdata = userdata;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID device = lib.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        lib.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return {};
     }
     return {device, have.freq, have.samples};
@@ -83,8 +99,8 @@ SdlSoundLayer::Output SdlSoundLayer::openOutput(void* userdata) {
 
 void SdlSoundLayer::closeOutput(const Output& output) {
     if (output.device == 0) return;
-    SDL_CloseAudioDevice(output.device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_CloseAudioDevice(output.device);
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The device is still paused: the callback starts only once init unpauses it.
@@ -112,7 +128,7 @@ void SdlSoundLayer::close() {
         opener_.reset();
     }
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // the callback has returned for good
+    sdl().SDL_CloseAudioDevice(device_);  // the callback has returned for good
     device_ = 0;
     {
         std::lock_guard lock(wakeMutex_);
@@ -123,7 +139,7 @@ void SdlSoundLayer::close() {
     mixing_.clear();
     std::lock_guard lock(tracksMutex_);
     tracks_.clear();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSoundLayer::callback(void* self, Uint8* stream, int length) {
@@ -181,15 +197,15 @@ std::shared_ptr<MixChannel> SdlSoundLayer::find(int handle) const {
 }
 
 void SdlSoundLayer::startMixing(const std::shared_ptr<MixChannel>& channel) {
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     if (std::find(mixing_.begin(), mixing_.end(), channel) == mixing_.end()) mixing_.push_back(channel);
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSoundLayer::stopMixing(const std::shared_ptr<MixChannel>& channel) {
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     mixing_.erase(std::remove(mixing_.begin(), mixing_.end(), channel), mixing_.end());
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSoundLayer::forget(int handle) {

@@ -25,11 +25,13 @@ public:
     static constexpr int kRequestedRate = 44001;
     ~SdlSoundLayer() override { close(); }
 
-    // Finding and opening the output takes a while (sound servers are
-    // tried in turn): this starts it on a thread of its own, so that init
-    // finds it done. init stops waiting for it once interrupted says so.
-    void openInBackground(std::function<bool()> interrupted);
+    // Finding and opening the output takes a while (the sound libraries are
+    // loaded, sound servers tried in turn): this starts it on a thread of its
+    // own, which calls opened when it is done (to wake the window's thread).
+    // init waits for it, and stops waiting once interrupted says so.
+    void openInBackground(std::function<bool()> interrupted, std::function<void()> opened = {});
     bool init() override;
+    bool opening() const override;
     void close() override;
 
     int streamOpen(const std::string& file) override;

@@ -12,6 +12,8 @@ public:
 
     // Opens the output; false when there is no usable sound output.
     virtual bool init() = 0;
+    // The output is still being looked for elsewhere: init would wait for it.
+    virtual bool opening() const { return false; }
     virtual void close() = 0;
 
     // A stream with its exact length; 0 when the file cannot be opened.

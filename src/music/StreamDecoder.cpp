@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "music/SampleSafety.h"
+#include "music/SoundLibraries.h"
 #include "platform/FileHandle.h"
 
 namespace qv::music {
@@ -31,17 +32,18 @@ int lengthInMs(sf_count_t frames, int rate) {
 }  // namespace
 
 std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int outputRate) {
+    const SoundLibraries* libraries = soundLibraries();
     FileHandle handle = openRegularFile(file);
-    if (!handle) return nullptr;
+    if (!libraries || !handle) return nullptr;
     const int fd = dup(fileno(handle.get()));
     if (fd < 0) return nullptr;
     SF_INFO info{};
-    SNDFILE* sound = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    SNDFILE* sound = libraries->sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!sound) {
         close(fd);
         return nullptr;
     }
-    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
+    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(*libraries));
     decoder->file_ = sound;
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
         info.samplerate > kMaxRate || info.frames < 0)
@@ -51,39 +53,39 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int 
     decoder->outputRate_ = outputRate;
     decoder->lengthMs_ = lengthInMs(info.frames, info.samplerate);
     decoder->converter_ =
-        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_F32SYS, 2, outputRate);
+        libraries->SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_F32SYS, 2, outputRate);
     if (!decoder->converter_) return nullptr;
     decoder->input_.resize(static_cast<size_t>(kReadFrames * info.channels));
     return decoder;
 }
 
 StreamDecoder::~StreamDecoder() {
-    if (converter_) SDL_FreeAudioStream(converter_);
-    if (file_) sf_close(file_);
+    if (converter_) lib_.SDL_FreeAudioStream(converter_);
+    if (file_) lib_.sf_close(file_);
 }
 
 size_t StreamDecoder::render(float* stereo, size_t frames) {
     constexpr int kFrameBytes = 2 * sizeof(float);
     const int wanted = static_cast<int>(frames * kFrameBytes);
-    while (!drained_ && SDL_AudioStreamAvailable(converter_) < wanted) {
+    while (!drained_ && lib_.SDL_AudioStreamAvailable(converter_) < wanted) {
         // Fed by what the output still needs, not by whole input pieces:
         // at a low input rate one piece would make a great many frames.
-        const int64_t missing = (wanted - SDL_AudioStreamAvailable(converter_)) / kFrameBytes + 1;
+        const int64_t missing = (wanted - lib_.SDL_AudioStreamAvailable(converter_)) / kFrameBytes + 1;
         const sf_count_t piece =
             std::clamp<sf_count_t>(missing * inputRate_ / outputRate_ + 1, 1, kReadFrames);
-        const sf_count_t read = sf_readf_float(file_, input_.data(), piece);
+        const sf_count_t read = lib_.sf_readf_float(file_, input_.data(), piece);
         if (read <= 0) {
-            SDL_AudioStreamFlush(converter_);
+            lib_.SDL_AudioStreamFlush(converter_);
             drained_ = true;
             break;
         }
         sanitizeSamples(input_.data(), static_cast<size_t>(read * channels_));
-        if (SDL_AudioStreamPut(converter_, input_.data(), static_cast<int>(read * channels_ * sizeof(float))) != 0) {
+        if (lib_.SDL_AudioStreamPut(converter_, input_.data(), static_cast<int>(read * channels_ * sizeof(float))) != 0) {
             drained_ = true;
             break;
         }
     }
-    const int got = SDL_AudioStreamGet(converter_, stereo, wanted);
+    const int got = lib_.SDL_AudioStreamGet(converter_, stereo, wanted);
     return got > 0 ? static_cast<size_t>(got) / (2 * sizeof(float)) : 0;
 }
 

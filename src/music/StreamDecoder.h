@@ -15,6 +15,8 @@ struct _SDL_AudioStream;
 
 namespace qv::music {
 
+struct SoundLibraries;
+
 class StreamDecoder : public AudioSource {
 public:
     // Nothing when the file cannot be opened or decoded.
@@ -25,8 +27,9 @@ public:
     int length() const override { return lengthMs_; }
 
 private:
-    StreamDecoder() = default;
+    explicit StreamDecoder(const SoundLibraries& libraries) : lib_(libraries) {}
 
+    const SoundLibraries& lib_;
     SNDFILE* file_ = nullptr;
     _SDL_AudioStream* converter_ = nullptr;
     int channels_ = 0;

@@ -98,9 +98,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
-    // The sound output is looked for while the window system starts.
     qv::music::SdlSoundLayer sound;
-    sound.openInBackground([] { return qv::stopSignal() != 0; });
     qv::menu::useRuntimePlugins(programFile);
     QApplication app(argc, argv);
     qv::menu::useRuntimeFonts(programFile);
@@ -154,6 +152,11 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    // The sound output is looked for once the window is up (loading the
+    // sound libraries alongside the window system's start would hold the
+    // window back); the player waits for it, taking window events, before
+    // its settling pause.
+    sound.openInBackground([] { return qv::stopSignal() != 0; }, musicHost.waker());
     std::unique_ptr<qv::menu::ScriptPreview> watch;
     if (!preview.empty()) {
         watch = std::make_unique<qv::menu::ScriptPreview>(window, previewMusic, preview, std::cerr,
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
         watch->start();
     }
     const int status = app.exec();
+    sound.close();  // before the host that the opener wakes goes
     if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
     qv::menu::removeTempFolder(window.state().tempFolder);
     return status;

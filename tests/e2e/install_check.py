@@ -75,6 +75,7 @@ def main():
             check("the .deb holds every file under /usr", not absent, str(absent))
             fields = subprocess.run(["dpkg-deb", "--field", deb, "Depends"], capture_output=True, text=True).stdout
             check("its dependencies name the runtime libraries", "libqt6widgets6" in fields and "libsdl2" in fields
+                  and "libsndfile1" in fields and "libopenmpt0" in fields
                   and "libisofs6" in fields and "binutils" in fields,
                   fields.strip()[:200])
             # As Debian's maintainers check a package: no error, no warning.

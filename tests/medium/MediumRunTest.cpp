@@ -59,6 +59,8 @@ public:
         dir.write("tools/quvaro", "the menu program");
         dir.write("tools/libs/libQt6Core.so.6", "core library");
         dir.write("tools/libs/libQt6XcbQpa.so.6", "xcb library");
+        dir.write("tools/libs/libsound.so.1", "sound library");
+        dir.write("tools/libs/libcodec.so.2", "codec library");
         for (const auto& plugin : qv::medium::menuPlugins())
             dir.write("tools/plugins/" + std::string(plugin.folder) + "/" + std::string(plugin.file), "plugin");
         for (std::string_view font : qv::medium::menuFontFiles()) dir.write("tools/fonts/" + std::string(font), "font");
@@ -69,13 +71,18 @@ public:
     qv::medium::MediumSetup setup() {
         qv::medium::MediumSetup setup;
         setup.programFolder = tools;
-        setup.sources = {tools / "plugins", {tools / "fonts"}, {tools / "no-licence", tools / "fonts/LICENSE"}};
+        setup.sources = {tools / "plugins",
+                         {tools / "fonts"},
+                         {tools / "no-licence", tools / "fonts/LICENSE"},
+                         {{"libsound.so.1", soundMissing ? fs::path() : tools / "libs/libsound.so.1"}}};
         setup.listLibraries = [this](const fs::path& file) -> std::optional<LoaderListing> {
             if (unlistable) return std::nullopt;
             LoaderListing listing;
             listing.libraries.push_back({"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6"});
             if (file.filename() == "quvaro")
                 listing.libraries.push_back({"libQt6Core.so.6", tools / "libs/libQt6Core.so.6"});
+            else if (file.filename() == "libsound.so.1")
+                listing.libraries.push_back({"libcodec.so.2", tools / "libs/libcodec.so.2"});
             else
                 listing.libraries.push_back({"libQt6XcbQpa.so.6", tools / "libs/libQt6XcbQpa.so.6"});
             if (!missingLibrary.empty()) listing.missing.push_back(missingLibrary);
@@ -102,7 +109,7 @@ public:
     fs::path source, tools;
     qv::test::ScopedCurrentDir here;
     qv::test::RecordingSink sink;
-    bool unlistable = false, stripFails = false;
+    bool unlistable = false, stripFails = false, soundMissing = false;
     std::string missingLibrary;
     int strips = 0;
     std::function<void()> onStrip;
@@ -123,6 +130,8 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
         "quvaro-runtime/fonts/LiberationSans-Regular.ttf",
         "quvaro-runtime/libQt6Core.so.6",
         "quvaro-runtime/libQt6XcbQpa.so.6",
+        "quvaro-runtime/libcodec.so.2",
+        "quvaro-runtime/libsound.so.1",
     };
     std::vector<std::string> found = listing(medium);
     std::erase_if(found, [](const std::string& name) { return name.starts_with("quvaro-runtime/plugins"); });
@@ -130,6 +139,7 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     EXPECT_EQ(text(medium / "quvaro-runtime/plugins/platforms/libqxcb.so"), "stripped plugin");
     EXPECT_EQ(text(medium / "quvaro-runtime/libQt6Core.so.6"), "stripped core library");
     EXPECT_EQ(text(medium / "quvaro-runtime/fonts/LICENSE"), "licence");
+    EXPECT_EQ(text(medium / "quvaro-runtime/libsound.so.1"), "stripped sound library");
     EXPECT_EQ(modeOf(medium / "MENU.EXE"), 0755u);
     EXPECT_EQ(modeOf(medium / "autorun.sh"), 0755u);
     EXPECT_EQ(modeOf(medium / "quvaro-runtime/libQt6Core.so.6"), 0644u);
@@ -230,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"no_script", [](MediumRunTest&) {}, {"none.def", "../out"}, "none.def: no such script"},
         Refusal{"library_not_installed", [](MediumRunTest& t) { t.missingLibrary = "libgone.so.1"; },
                 {"menu.def", "../out"}, "not installed: libgone.so.1 (needed by quvaro)"},
+        Refusal{"opened_library_not_installed", [](MediumRunTest& t) { t.soundMissing = true; },
+                {"menu.def", "../out"}, "not installed: libsound.so.1 (opened by the menu)"},
         Refusal{"loader_cannot_list", [](MediumRunTest& t) { t.unlistable = true; }, {"menu.def", "../out"},
                 "cannot be listed"},
         Refusal{"usage", [](MediumRunTest&) {}, {"menu.def"}, "Usage: qvzmedium"}),

@@ -275,6 +275,56 @@ TEST(Module1OffTest, WithoutSoundOutputThePlayerStaysOff) {
     EXPECT_EQ(layer.closes, 0);
 }
 
+// The output is looked for once the window is up: the player waits for it
+// with window events going on, and only then settles for its second.
+class Module1OpeningTest : public testing::Test {
+protected:
+    void SetUp() override { layer.stillOpening = true; }
+
+    double now = 0.0;
+    int events = 0;
+    std::function<void()> duringEvents;
+    bool timerOn = false;
+    FakeSoundLayer layer;
+    Module1 player{&layer, qv::music::MusicHost{[this] { return now; },
+                                                [this] {
+                                                    ++events;
+                                                    now += 0.01;
+                                                    if (duringEvents) duringEvents();
+                                                },
+                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
+};
+
+TEST_F(Module1OpeningTest, ThePauseStartsOnceTheOutputIsFound) {
+    int initsWhileOpening = -1;
+    duringEvents = [&] {
+        if (events == 30) {
+            initsWhileOpening = layer.inits;
+            layer.stillOpening = false;
+        }
+    };
+    player.InitMusic(0);
+    EXPECT_EQ(initsWhileOpening, 0) << "init waits for the search, it does not block on it";
+    EXPECT_EQ(layer.inits, 1);
+    EXPECT_TRUE(player.musicReady);
+    EXPECT_TRUE(timerOn);
+    EXPECT_NEAR(now, 0.3 + 1.0, 0.02);  // the search, then the whole settling second
+}
+
+TEST_F(Module1OpeningTest, ACloseDuringTheSearchLeavesThePlayerOff) {
+    bool closed = false;
+    duringEvents = [&] {
+        if (events == 5) closed = player.CloseMusic();
+    };
+    player.InitMusic(0);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(layer.closes, 1);
+    EXPECT_EQ(layer.inits, 0);
+    EXPECT_FALSE(player.musicReady);
+    EXPECT_FALSE(timerOn);
+    EXPECT_LT(now, 0.1) << "the wait ends with the close";
+}
+
 TEST(Module1TypeTest, FileTypesByTheirEnding) {
     using Type = Module1::FileType;
     EXPECT_EQ(Module1::musicFileType("/tmp/X.QVI/loop.Mp3"), Type::Stream);

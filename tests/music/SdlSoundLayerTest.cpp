@@ -4,12 +4,14 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "music/Module1.h"
@@ -340,13 +342,25 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"empty_module", [](const fs::path& f) { qv::test::TempDir::writeTo(f, std::vector<uint8_t>{}); }, "empty.mod", true, false}),
     [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
-// The output opened on its own thread is taken over by init; a layer closed
+// The output opened on its own thread is taken over by init (the opener tells
+// when it is done, and the layer no longer says it is opening); a layer closed
 // while its opener still runs neither waits for it nor leaves the device
 // open, and a new layer opens the output again.
 TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
     {
         SdlSoundLayer layer;
-        layer.openInBackground([] { return false; });
+        std::mutex mutex;
+        std::condition_variable told;
+        bool opened = false;
+        layer.openInBackground([] { return false; }, [&] {
+            std::lock_guard lock(mutex);
+            opened = true;
+            told.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(10), [&] { return opened; })) << "the opener tells when done";
+        lock.unlock();
+        EXPECT_FALSE(layer.opening());
         ASSERT_TRUE(layer.init());
         EXPECT_GT(layer.outputRate(), 0);
     }

@@ -29,7 +29,8 @@ public:
     };
 
     bool init() override { return ++inits, usable; }
-    void close() override { ++closes; }
+    void close() override { ++closes, stillOpening = false; }
+    bool opening() const override { return stillOpening; }
 
     int streamOpen(const std::string& file) override { return open(file, false); }
     int streamPlayPaused(int stream) override {
@@ -73,6 +74,7 @@ public:
     }
 
     bool usable = true;
+    bool stillOpening = false;  // the output is still being looked for
     int inits = 0, closes = 0;
     std::set<std::string> missing;        // files that cannot be opened
     std::map<std::string, int> lengths;   // ms for streams, orders for songs
