@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config python3 libdeflate-dev dpkg-dev man-db
-  qt6-base-dev qt6-base-private-dev libgl-dev zlib1g-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev zlib1g-dev libfontconfig-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev
   libgtest-dev fonts-liberation
   libisofs-dev qt6-wayland libarchive-tools binutils weston

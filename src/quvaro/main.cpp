@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "menu/PackageExtractor.h"
+#include "menu/gui/FontWarmup.h"
 #include "menu/gui/MenuProbes.h"
 #include "menu/gui/PreviewMusic.h"
 #include "menu/gui/QtMessageBox.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
+    const qv::menu::FontWarmup fonts;
     qv::music::SdlSoundLayer sound;
     qv::menu::useRuntimePlugins(programFile);
     QApplication app(argc, argv);
