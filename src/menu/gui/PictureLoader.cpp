@@ -27,9 +27,9 @@ std::optional<QByteArray> readPictureFile(const std::filesystem::path& path) {
 
 std::optional<QPixmap> loadPicture(const std::string& path) {
     if (path.empty()) return QPixmap();
-    const std::optional<QImage> image = decodePicture(path);
+    std::optional<QImage> image = decodePicture(path);
     if (!image) return std::nullopt;
-    return QPixmap::fromImage(*image);
+    return QPixmap::fromImage(std::move(*image));  // converted where it lies, not copied first
 }
 
 std::optional<QImage> decodePicture(const std::string& path) {
