@@ -2,7 +2,7 @@
 // Unpacks a package's entries into the menu's folder on worker threads (at
 // most kMaxThreads, each with its own unpacker), so that inflating uses the
 // cores there are while memory stays bounded: every worker holds at most
-// about two mebibytes, whatever the entries' sizes. The caller hands the
+// about three mebibytes, whatever the entries' sizes. The caller hands the
 // entries over in order and hears of a failure at its next call. Without
 // a thread (none could be started) each entry is unpacked as it is handed
 // over.

@@ -1,11 +1,11 @@
 #include "package/EntryUnpacker.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 
 #include "package/FolderWriter.h"
 
@@ -27,16 +27,20 @@ EntryUnpacker::EntryUnpacker() : stream_(std::make_unique<z_stream_s>()) {}
 
 EntryUnpacker::~EntryUnpacker() {
     if (streamReady_) inflateEnd(stream_.get());
+    if (buffer_ != nullptr) munmap(buffer_, capacity_);
 }
 
-bool EntryUnpacker::grow(std::vector<uint8_t>& buffer, size_t size) {
-    if (buffer.size() >= size) return true;
-    try {
-        buffer.resize(size);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+bool EntryUnpacker::grow(size_t size) {
+    if (capacity_ >= size) return true;
+    const size_t capacity = std::max(size, std::min(2 * capacity_, kWholeEntryLimit));
+    if (buffer_ != nullptr) munmap(buffer_, capacity_);  // the old one goes first: never both at once
+    buffer_ = nullptr;
+    capacity_ = 0;
+    void* const mapped = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    buffer_ = static_cast<uint8_t*>(mapped);
+    capacity_ = capacity;
+    return true;
 }
 
 UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, int out,
@@ -45,28 +49,30 @@ UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool c
         if (entry.storedSize != entry.size) return UnpackStatus::Damaged;
         return copied(packageFd, entry, out, stop);
     }
-    if (entry.size <= kWholeEntryLimit && entry.storedSize <= kWholeEntryLimit) return whole(packageFd, entry, out);
+    if (uint64_t{entry.size} + entry.storedSize <= kWholeEntryLimit) return whole(packageFd, entry, out);
     return streamed(packageFd, entry, out, stop);
 }
 
 UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out) {
-    if (!grow(in_, entry.storedSize) || !grow(out_, entry.size)) return UnpackStatus::OutOfMemory;
-    if (!readAllAt(packageFd, entry.offset, in_.data(), entry.storedSize)) return UnpackStatus::ReadFailed;
-    switch (inflater_.inflate(in_.data(), entry.storedSize, out_.data(), entry.size)) {
+    if (!grow(size_t{entry.storedSize} + entry.size)) return UnpackStatus::OutOfMemory;
+    uint8_t* const in = buffer_;
+    uint8_t* const content = in + entry.storedSize;
+    if (!readAllAt(packageFd, entry.offset, in, entry.storedSize)) return UnpackStatus::ReadFailed;
+    switch (inflater_.inflate(in, entry.storedSize, content, entry.size)) {
         case InflateStatus::Ok: break;
         case InflateStatus::OutOfMemory: return UnpackStatus::OutOfMemory;
         case InflateStatus::Damaged: return UnpackStatus::Damaged;
     }
-    return writeAll(out, out_.data(), entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
+    return writeAll(out, content, entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
 }
 
 UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
-    if (!grow(in_, std::min<size_t>(entry.size, kPiece))) return UnpackStatus::OutOfMemory;
+    if (!grow(std::min<size_t>(entry.size, kPiece))) return UnpackStatus::OutOfMemory;
     for (uint64_t done = 0; done < entry.size;) {
         if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
-        if (!readAllAt(packageFd, entry.offset + done, in_.data(), piece)) return UnpackStatus::ReadFailed;
-        if (!writeAll(out, in_.data(), piece)) return UnpackStatus::WriteFailed;
+        if (!readAllAt(packageFd, entry.offset + done, buffer_, piece)) return UnpackStatus::ReadFailed;
+        if (!writeAll(out, buffer_, piece)) return UnpackStatus::WriteFailed;
         done += piece;
     }
     return UnpackStatus::Ok;
@@ -75,7 +81,9 @@ UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int ou
 // zlib's inflate a piece at a time: the stream must end exactly at its last
 // stored byte with exactly the recorded size (inflate checks the checksum).
 UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
-    if (!grow(in_, kPiece) || !grow(out_, kPiece)) return UnpackStatus::OutOfMemory;
+    if (!grow(2 * kPiece)) return UnpackStatus::OutOfMemory;
+    uint8_t* const in = buffer_;
+    uint8_t* const content = in + kPiece;
     z_stream& z = *stream_;
     const int ready = streamReady_ ? inflateReset(&z) : inflateInit(&z);
     if (ready != Z_OK) return ready == Z_MEM_ERROR ? UnpackStatus::OutOfMemory : UnpackStatus::Damaged;
@@ -86,12 +94,12 @@ UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int 
         if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
         if (z.avail_in == 0 && readSoFar < entry.storedSize) {
             const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.storedSize - readSoFar));
-            if (!readAllAt(packageFd, entry.offset + readSoFar, in_.data(), piece)) return UnpackStatus::ReadFailed;
+            if (!readAllAt(packageFd, entry.offset + readSoFar, in, piece)) return UnpackStatus::ReadFailed;
             readSoFar += piece;
-            z.next_in = in_.data();
+            z.next_in = in;
             z.avail_in = static_cast<uInt>(piece);
         }
-        z.next_out = out_.data();
+        z.next_out = content;
         z.avail_out = static_cast<uInt>(kPiece);
         result = inflate(&z, Z_NO_FLUSH);
         // Z_BUF_ERROR: no progress with all the stored bytes given, the
@@ -100,7 +108,7 @@ UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int 
             return result == Z_MEM_ERROR ? UnpackStatus::OutOfMemory : UnpackStatus::Damaged;
         const size_t made = kPiece - z.avail_out;
         if (written + made > entry.size) return UnpackStatus::Damaged;
-        if (made > 0 && !writeAll(out, out_.data(), made)) return UnpackStatus::WriteFailed;
+        if (made > 0 && !writeAll(out, content, made)) return UnpackStatus::WriteFailed;
         written += made;
     }
     const bool exact = written == entry.size && readSoFar == entry.storedSize && z.avail_in == 0;

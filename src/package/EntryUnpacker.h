@@ -1,9 +1,11 @@
 #pragma once
 // Unpacks one entry from the package file straight into an open output
-// file, with memory bounded whatever the entry's size: an entry of up to
-// kWholeEntryLimit bytes is read and inflated in one piece (libdeflate), a
-// larger one streams through zlib's inflate a piece at a time (libdeflate
-// has no streaming form), and a stored entry is copied in pieces. The
+// file, with memory bounded whatever the entry's size: an entry whose
+// stored and unpacked bytes together fit kWholeEntryLimit is read and
+// inflated in one piece (libdeflate, about twice as fast as zlib), a larger
+// one streams through zlib's inflate a piece at a time (libdeflate has no
+// streaming form), and a stored entry is copied in pieces. Every path
+// works in one buffer that never grows beyond kWholeEntryLimit. The
 // stream must give exactly the size its TOC entry records, pass its
 // checksum and use up every byte it was given. Reads use pread, so
 // unpackers on several threads can share the package's descriptor. One
@@ -12,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "package/EntryInflater.h"
 
@@ -31,8 +32,9 @@ enum class UnpackStatus { Ok, Damaged, ReadFailed, WriteFailed, OutOfMemory, Sto
 
 class EntryUnpacker {
 public:
-    static constexpr size_t kWholeEntryLimit = 1 << 20;
+    static constexpr size_t kWholeEntryLimit = 3 << 20;
     static constexpr size_t kPiece = 256 << 10;
+    static_assert(2 * kPiece <= kWholeEntryLimit);
 
     EntryUnpacker();
     ~EntryUnpacker();
@@ -47,12 +49,18 @@ private:
     UnpackStatus whole(int packageFd, const EntrySpan& entry, int out);
     UnpackStatus copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop);
     UnpackStatus streamed(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop);
-    bool grow(std::vector<uint8_t>& buffer, size_t size);
+    // At least size bytes in buffer_ (false when memory runs out). It grows
+    // at least twofold, so a run of ever larger entries reallocates rarely.
+    bool grow(size_t size);
 
     EntryInflater inflater_;
     std::unique_ptr<z_stream_s> stream_;
     bool streamReady_ = false;
-    std::vector<uint8_t> in_, out_;
+    // Mapped rather than allocated: what it gives back on growing goes back
+    // to the system at once, so memory follows the bound, not the
+    // allocator's thresholds. Contents are not kept between calls.
+    uint8_t* buffer_ = nullptr;
+    size_t capacity_ = 0;
 };
 
 // Reads size bytes at offset, going on after interruptions; false on a
