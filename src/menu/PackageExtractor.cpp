@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <thread>
@@ -107,12 +108,17 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     };
     const uint64_t before = reader.consumedBytes();  // header and TOC
     draw(barWidth(before, total));
-    // The entries are unpacked on the pool's workers, handed over in order.
+    // The entries are unpacked on the pool's workers, the largest first: a
+    // large entry handed over last would leave the other workers idle while
+    // it alone goes on (each name is written once, so the order is free).
     const std::vector<package::EntrySpan> spans = reader.spans();
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].size > spans[b].size; });
     UnpackPool pool(*folder_, fileno(file), reader.layout() == package::Layout::Compressed,
                     std::thread::hardware_concurrency());
     uint64_t skipped = 0;  // entries whose name comes again
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (const size_t i : order) {
         if (stopRequested_ && stopRequested_()) {
             pool.stop();
             pool.finish();
