@@ -25,9 +25,28 @@ Volumes join(std::initializer_list<Volumes> parts) {
     return out;
 }
 
-class Module1Test : public testing::Test {
+// The player on a fake sound layer and a fake clock; every wait lets one
+// round of window events through and moves the clock by 10 ms.
+class FakeHostTest : public testing::Test {
+protected:
+    double now = 0.0;
+    int events = 0;
+    std::function<void()> duringEvents;  // runs inside every wait, as window events would
+    bool timerOn = false;
+    FakeSoundLayer layer;
+    Module1 player{&layer, qv::music::MusicHost{[this] { return now; },
+                                                [this] {
+                                                    ++events;
+                                                    now += 0.01;
+                                                    if (duringEvents) duringEvents();
+                                                },
+                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
+};
+
+class Module1Test : public FakeHostTest {
 protected:
     void SetUp() override {
+        now = 36000.0;  // ten in the morning, in seconds since midnight
         layer.lengths = {{"a.wav", 30000}, {"b.ogg", 30000}, {"long.mp3", 180000}, {"song.mod", 12}, {"short.xm", 10}};
         player.InitMusic(0);
     }
@@ -43,18 +62,6 @@ protected:
         return *tracks.at(0);
     }
 
-    double now = 36000.0;  // ten in the morning, in seconds since midnight
-    int events = 0;
-    std::function<void()> duringEvents;  // runs inside every wait, as window events would
-    bool timerOn = false;
-    FakeSoundLayer layer;
-    Module1 player{&layer, qv::music::MusicHost{[this] { return now; },
-                                                [this] {
-                                                    ++events;
-                                                    now += 0.01;
-                                                    if (duringEvents) duringEvents();
-                                                },
-                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
 };
 
 TEST_F(Module1Test, InitWaitsASecondAndStartsTheTimer) {
@@ -277,22 +284,9 @@ TEST(Module1OffTest, WithoutSoundOutputThePlayerStaysOff) {
 
 // The output is looked for once the window is up: the player waits for it
 // with window events going on, and only then settles for its second.
-class Module1OpeningTest : public testing::Test {
+class Module1OpeningTest : public FakeHostTest {
 protected:
     void SetUp() override { layer.stillOpening = true; }
-
-    double now = 0.0;
-    int events = 0;
-    std::function<void()> duringEvents;
-    bool timerOn = false;
-    FakeSoundLayer layer;
-    Module1 player{&layer, qv::music::MusicHost{[this] { return now; },
-                                                [this] {
-                                                    ++events;
-                                                    now += 0.01;
-                                                    if (duringEvents) duringEvents();
-                                                },
-                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
 };
 
 TEST_F(Module1OpeningTest, ThePauseStartsOnceTheOutputIsFound) {
