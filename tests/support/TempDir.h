@@ -49,9 +49,15 @@ private:
     std::filesystem::path path_;
 };
 
+// Read in blocks: a byte at a time takes seconds for a large file in the
+// sanitizer build.
 inline std::vector<uint8_t> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> out;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        out.insert(out.end(), block, block + in.gcount());
+    return out;
 }
 
 // Runs the test body inside a folder and returns to the old one afterwards.
