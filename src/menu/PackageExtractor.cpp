@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <numeric>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -113,7 +114,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     // it alone goes on (each name is written once, so the order is free).
     const std::vector<package::EntrySpan> spans = reader.spans();
     std::vector<size_t> order(names.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].size > spans[b].size; });
     UnpackPool pool(*folder_, fileno(file), reader.layout() == package::Layout::Compressed,
                     std::thread::hardware_concurrency());

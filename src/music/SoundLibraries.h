@@ -1,7 +1,7 @@
 #pragma once
 // The functions of the sound libraries, opened at run time on first use
-// (the sound output's opener asks first, on its own thread, while the
-// window starts). The libraries stay loaded until the program ends.
+// (in the menu the sound output's opener asks first, on its own thread,
+// once the window is up). The libraries stay loaded until the program ends.
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
