@@ -8,12 +8,16 @@
 namespace qv::medium {
 
 const char* const kMediumUsage =
-    "Usage: qvzmedium [--force] SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] SCRIPT IMAGE.iso\n"
+    "Usage: qvzmedium [--force] [--add PATH]... SCRIPT DIR\n"
+    "       qvzmedium [--label LABEL] [--add PATH]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
-    "self-running menu, the libraries it needs and an autorun.sh, into the folder\n"
-    "DIR or into an ISO 9660 disc image. Files the script names are looked for\n"
-    "from the current folder, as qvzpack does.\n"
+    "self-running menu, the libraries it needs and an autorun.sh, every program\n"
+    "a RUN item starts by a relative path and every INF file (at the same path\n"
+    "as beside the script), into the folder DIR or into an ISO 9660 disc image.\n"
+    "Files the script names are looked for from the current folder, as qvzpack\n"
+    "does.\n"
+    "  --add PATH     carry a file or folder too, under its own name at the\n"
+    "                 medium's root (installers' payloads, documents); repeatable\n"
     "  --force        write into a DIR that holds other files (they stay; only\n"
     "                 the files of the medium are replaced)\n"
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
@@ -36,10 +40,11 @@ bool endsWithIso(const std::string& name) {
 }  // namespace
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
-    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V' };
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
+        {"add", required_argument, nullptr, kAdd},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -56,13 +61,17 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
     optind = 0;  // a fresh scan, also when called again
     opterr = 0;
     for (;;) {
-        const int option = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "fl:hV", kOptions, nullptr);
+        const int option = getopt_long(static_cast<int>(argv.size() - 1), argv.data(), "fl:hVa:", kOptions, nullptr);
         if (option == -1) break;
         switch (option) {
             case kForce: line.force = true; break;
             case kLabel:
                 label = optarg;
                 labelGiven = true;
+                break;
+            case kAdd:
+                if (*optarg == '\0') return usage("--add needs a file or folder");
+                line.additions.emplace_back(optarg);
                 break;
             case kHelp: line.outcome = MediumCommandLine::Outcome::Help; return line;
             case kVersion: line.outcome = MediumCommandLine::Outcome::Version; return line;

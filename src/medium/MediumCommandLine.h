@@ -17,6 +17,7 @@ struct MediumCommandLine {
     bool image = false;
     bool force = false;
     std::string label;  // checked and upper case; empty: from the script
+    std::vector<std::string> additions;  // --add PATH, in order
 };
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments);

@@ -1,6 +1,5 @@
 #include "medium/MediumRun.h"
 
-#include <gnu/libc-version.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,9 +14,12 @@
 #include "medium/IsoImageWriter.h"
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
+#include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
+#include "platform/FileHandle.h"
+#include "platform/ProcessStarter.h"
 #include "platform/ProductVersion.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
@@ -60,6 +62,21 @@ bool belongsToMedium(const fs::path& relative, const std::set<fs::path>& outputs
     return false;
 }
 
+constexpr std::string_view kProjectLicenceName = "quvaro";
+
+// The runtime's files whose licences travel with them: its libraries,
+// plugins and fonts (the font's own licence file is one already).
+std::vector<fs::path> licensedFiles(const RuntimePlan& plan) {
+    std::vector<fs::path> files;
+    for (const RuntimeFile& file : plan.files)
+        if (file.destination.filename() != kFontLicenceName) files.push_back(file.source);
+    return files;
+}
+
+std::string counted(size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 }  // namespace
 
 MediumSetup systemSetup(const fs::path& programFolder) {
@@ -70,7 +87,8 @@ MediumSetup systemSetup(const fs::path& programFolder) {
     setup.strip = [](const fs::path& from, const fs::path& to) {
         return runCommand({"strip", "--strip-unneeded", "-o", to.string(), from.string()}, false).succeeded();
     };
-    setup.glibcVersion = gnu_get_libc_version();
+    setup.licences = dpkgLicences;
+    setup.onPath = [](std::string_view program) { return findProgram(program).has_value(); };
     return setup;
 }
 
@@ -102,9 +120,23 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (plan.unlisted) return fail(plan.unlisted->string() + ": its libraries cannot be listed (ldd)").status;
     if (!plan.unresolved.empty()) return fail("a library the menu needs is not installed: " + plan.unresolved.front()).status;
 
+    // The programs and INF files the items start, and what --add names.
+    std::vector<CommandTarget> targets;
+    if (const FileHandle script = openRegularFile(*scriptPath)) targets = commandTargets(script.get());
+    const DiscPlan disc = planDisc(targets, line.additions, {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName)},
+                                   setup_.onPath);
+    if (disc.refused) return fail(*disc.refused).status;
+
+    const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
     std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName),
-                               fs::path(kRuntimeFolderName) / kBaseNoteName};
+                               fs::path(kRuntimeFolderName) / kBaseNoteName, licences / kLicenceNoteName,
+                               licences / kProjectLicenceName};
     for (const RuntimeFile& file : plan.files) outputs.insert(file.destination);
+    const LicenceSources licenceSources = setup_.licences ? setup_.licences(licensedFiles(plan)) : LicenceSources{};
+    for (const PackageLicence& package : licenceSources.packages)
+        if (!package.copyright.empty()) outputs.insert(licences / package.package);
+    for (const std::vector<DiscFile>* files : {&disc.targets, &disc.added})
+        for (const DiscFile& file : *files) outputs.insert(file.destination);
     if (auto failed = checkTarget(line, outputs)) return failed->status;
 
     // The staging folder: inside DIR (made when missing), or beside the image.
@@ -146,12 +178,18 @@ int MediumRun::run(const MediumCommandLine& line) {
         if (auto id = identityOf(file.source)) inputs.push_back(*id);
     if (auto failed = checkInputs(line, outputs, inputs)) return failed->status;
 
+    VersionFloor floor;
+    if (auto failed = computeFloor(menuProgram, plan, floor)) return failed->status;
     if (auto failed = fillRuntime(staging, plan)) return failed->status;
-    if (!staging.writeText(kAutorunName, autorunScript(*menuName), kProgramMode) ||
-        !staging.writeText(fs::path(kRuntimeFolderName) / kBaseNoteName, baseNote(setup_.glibcVersion, plan.baseLibraries),
-                           kDataMode))
+    std::vector<std::string> missing = plan.missing;
+    if (auto failed = fillLicences(staging, licenceSources, missing)) return failed->status;
+    if (!staging.writeText(kAutorunName, autorunScript(*menuName, floor), kProgramMode) ||
+        !staging.writeText(fs::path(kRuntimeFolderName) / kBaseNoteName, baseNote(floor, plan.baseLibraries), kDataMode))
         return failWithReason("cannot write in the staging folder", errno).status;
-    for (const std::string& missing : plan.missing) log_.log("Not found, left out of the medium: " + missing);
+    if (auto failed = fillDisc(staging, disc)) return failed->status;
+    missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
+    for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
+    log_.log("Menu: " + *menuName + " (" + megabytes(treeSize(staging.path() / *menuName)) + ")");
     const uint64_t size = treeSize(staging.path());
     if (auto stop = stopped()) return stop->status;
 
@@ -164,7 +202,7 @@ int MediumRun::run(const MediumCommandLine& line) {
         log_.log("Medium written: " + line.target + " (" + megabytes(size) + ")");
     }
     madeTarget = false;
-    return packed.filesLeftOut || !plan.missing.empty() ? kExitFilesMissing : kExitComplete;
+    return packed.filesLeftOut || !missing.empty() ? kExitFilesMissing : kExitComplete;
 }
 
 std::optional<MediumRun::Failed> MediumRun::checkTarget(const MediumCommandLine& line,
@@ -248,6 +286,61 @@ std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, 
     log_.log("Runtime: " + std::to_string(libraries) + " libraries, " + std::to_string(plugins) + " plugins, " +
              std::to_string(fonts) + " fonts in " + std::string(kRuntimeFolderName) + " (" +
              megabytes(treeSize(staging.path() / kRuntimeFolderName)) + ")");
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::computeFloor(const fs::path& menuProgram, const RuntimePlan& plan,
+                                                          VersionFloor& floor) {
+    std::vector<fs::path> files{menuProgram};
+    for (const RuntimeFile& file : plan.files)
+        if (file.kind != RuntimeFile::Kind::Font) files.push_back(file.source);
+    std::vector<VersionNeed> needs;
+    for (const fs::path& file : files) {
+        if (auto stop = stopped()) return stop;
+        const VersionNeeds read = setup_.versionNeeds(file);
+        if (read.status == VersionNeeds::Status::Damaged || read.status == VersionNeeds::Status::Unreadable)
+            return fail(file.string() + ": its symbol versions cannot be read");
+        needs.insert(needs.end(), read.needs.begin(), read.needs.end());
+    }
+    floor = versionFloor(needs);
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::fillLicences(StagingFolder& staging, const LicenceSources& sources,
+                                                          std::vector<std::string>& missing) {
+    const fs::path folder = fs::path(kRuntimeFolderName) / kLicenceFolderName;
+    if (!staging.writeText(folder / kLicenceNoteName, licenceNote(), kDataMode) ||
+        !staging.writeText(folder / kProjectLicenceName, kProjectLicence, kDataMode))
+        return failWithReason("cannot write in the staging folder", errno);
+    size_t copied = 0;
+    for (const PackageLicence& package : sources.packages) {
+        if (package.copyright.empty()) {
+            missing.push_back("the licence of " + package.package + " (its copyright file)");
+            continue;
+        }
+        if (!staging.copyFile(package.copyright, folder / package.package, kDataMode))
+            return failWithReason(package.copyright.string() + ": cannot be copied", errno);
+        ++copied;
+    }
+    for (const fs::path& file : sources.unowned) missing.push_back("the licence of " + file.string() + " (no package owns it)");
+    if (setup_.licences)
+        log_.log("Licences: " + counted(copied, "package", "packages") + " and the menu's own in " + folder.string());
+    return std::nullopt;
+}
+
+std::optional<MediumRun::Failed> MediumRun::fillDisc(StagingFolder& staging, const DiscPlan& disc) {
+    for (const std::vector<DiscFile>* files : {&disc.targets, &disc.added}) {
+        uint64_t bytes = 0;
+        for (const DiscFile& file : *files) {
+            if (auto stop = stopped()) return stop;
+            if (!staging.copyFile(file.source, file.destination, file.mode))
+                return failWithReason(file.source.string() + ": cannot be copied", errno);
+            bytes += treeSize(staging.path() / file.destination);
+        }
+        if (files->empty()) continue;
+        log_.log((files == &disc.targets ? "Programs and INF files: " : "Added: ") +
+                 counted(files->size(), "file", "files") + " (" + megabytes(bytes) + ")");
+    }
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the medium writer: the self-running menu (the creator's run,
-// as qvzpack SCRIPT NAME /S writes it), the runtime folder beside it and
-// autorun.sh, put together in a hidden staging folder and then moved into
+// as qvzpack SCRIPT NAME /S writes it), the runtime folder beside it with
+// the licences of what it holds, autorun.sh, the programs and INF files the
+// script's items start and what --add names, put together in a hidden staging folder and then moved into
 // a folder or written as a disc image. A failure or a stop signal leaves
 // nothing behind; a folder that holds other files keeps them.
 #include <filesystem>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "creator/CreatorSink.h"
+#include "medium/DiscFiles.h"
 #include "medium/MediumCommandLine.h"
+#include "medium/PackageLicences.h"
 #include "medium/RuntimePlan.h"
+#include "medium/VersionNeeds.h"
 #include "platform/FileIdentity.h"
 
 namespace qv::medium {
@@ -30,11 +34,17 @@ struct MediumSetup {
     // Writes a stripped copy of a library; false when it could not (the
     // library is then copied as it is).
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> strip;
-    std::string glibcVersion;
+    // The symbol versions a program or library asks for (its floor).
+    std::function<VersionNeeds(const std::filesystem::path&)> versionNeeds = readVersionNeeds;
+    // The packages the runtime's files came from; none given: no licences.
+    FindLicences licences;
+    // Whether a RUN program without a folder part is on the PATH.
+    std::function<bool(std::string_view)> onPath;
 };
 
 // The setup of the installed program: Qt's plugin folder as built, the
-// system's font folders, the loader's listing and binutils' strip.
+// system's font folders, the loader's listing, binutils' strip and the
+// package database's owners.
 MediumSetup systemSetup(const std::filesystem::path& programFolder);
 
 class StagingFolder;
@@ -54,6 +64,11 @@ private:
     };
     std::optional<Failed> checkTarget(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs);
     std::optional<Failed> fillRuntime(StagingFolder& staging, const RuntimePlan& plan);
+    std::optional<Failed> computeFloor(const std::filesystem::path& menuProgram, const RuntimePlan& plan,
+                                       VersionFloor& floor);
+    std::optional<Failed> fillLicences(StagingFolder& staging, const LicenceSources& sources,
+                                       std::vector<std::string>& missing);
+    std::optional<Failed> fillDisc(StagingFolder& staging, const DiscPlan& disc);
     std::optional<Failed> checkInputs(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs,
                                       const std::vector<FileIdentity>& inputs);
     std::optional<Failed> moveIntoFolder(const std::filesystem::path& dir, StagingFolder& staging,

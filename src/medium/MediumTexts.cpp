@@ -13,28 +13,137 @@ std::string shellQuoted(std::string_view text) {
     return quoted + "'";
 }
 
+std::string afterPrefix(const std::string& version, std::string_view prefix) {
+    return version.starts_with(prefix) ? version.substr(prefix.size()) : version;
+}
+
+// The floor in words: "the GNU C library 2.35 or later and a C++ library
+// with GLIBCXX_3.4.30 and CXXABI_1.3.13".
+std::string floorWords(const VersionFloor& floor) {
+    std::string words = "the GNU C library " + glibcRelease(floor) + " or later";
+    if (!floor.glibcxx.empty() || !floor.cxxabi.empty()) {
+        words += " and a C++ library (libstdc++) with ";
+        words += floor.glibcxx.empty() ? floor.cxxabi
+                                       : floor.cxxabi.empty() ? floor.glibcxx : floor.glibcxx + " and " + floor.cxxabi;
+    }
+    return words;
+}
+
 }  // namespace
 
-std::string autorunScript(std::string_view menuName) {
+std::string glibcRelease(const VersionFloor& floor) {
+    return floor.glibc.empty() ? std::string("2.2.5") : afterPrefix(floor.glibc, "GLIBC_");
+}
+
+std::string autorunScript(std::string_view menuName, const VersionFloor& floor) {
+    const std::string menu = shellQuoted(menuName);
     return "#!/bin/sh\n"
            "# Starts the menu on this medium from the medium's own folder. Desktops\n"
-           "# offer to run this file when the medium is mounted.\n"
+           "# offer to run this file when the medium is mounted; \"sh autorun.sh\"\n"
+           "# works too where the medium's files lost their execute permission.\n"
            "case \"$0\" in\n"
            "  */*) cd \"${0%/*}\" || exit 1 ;;\n"
            "esac\n"
-           "exec ./" + shellQuoted(menuName) + "\n";
+           "menu=" + menu + "\n"
+           "need_c=" + shellQuoted(glibcRelease(floor)) + "\n"
+           "need_cxx=" + shellQuoted(afterPrefix(floor.glibcxx, "GLIBCXX_")) + "\n"
+           "need_abi=" + shellQuoted(afterPrefix(floor.cxxabi, "CXXABI_")) + "\n"
+           "needed=" + shellQuoted(floorWords(floor)) + "\n"
+           R"SH(
+# Says why the menu cannot start: on standard error and, since a double
+# click shows no terminal, in a dialog with whatever the desktop has.
+tell() {
+  printf '%s\n' "$1" >&2
+  [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || return 0
+  if command -v zenity >/dev/null 2>&1; then
+    zenity --error --no-wrap --title="$menu" --text="$1" >/dev/null 2>&1
+  elif command -v kdialog >/dev/null 2>&1; then
+    kdialog --title "$menu" --error "$1" >/dev/null 2>&1
+  elif command -v xmessage >/dev/null 2>&1; then
+    xmessage -center "$1" >/dev/null 2>&1
+  fi
+  return 0
 }
 
-std::string baseNote(std::string_view glibcVersion, std::span<const std::string> baseLibraries) {
-    std::string note = "This menu starts on 64-bit x86 Linux with the GNU C library " + std::string(glibcVersion) +
-                       " or later.\n"
+# Whether the dotted version $1 is older than $2 (missing parts count 0).
+older() {
+  a=$1 b=$2
+  while [ -n "$a$b" ]; do
+    x=${a%%.*} y=${b%%.*}
+    if [ "$x" = "$a" ]; then a=; else a=${a#*.}; fi
+    if [ "$y" = "$b" ]; then b=; else b=${b#*.}; fi
+    case "${x:-0}${y:-0}" in *[!0-9]*) return 1 ;; esac
+    [ "${x:-0}" -lt "${y:-0}" ] && return 0
+    [ "${x:-0}" -gt "${y:-0}" ] && return 1
+  done
+  return 1
+}
+
+# The newest version of a family ("GLIBCXX_3.4.") a library defines.
+newest() {
+  grep -ao "$1[0-9]*" "$2" 2>/dev/null | sed "s/^$1//" | sort -t. -k1,1n -k2,2n -k3,3n | tail -n 1
+}
+
+have_c=$(getconf GNU_LIBC_VERSION 2>/dev/null)
+have_c=${have_c#glibc }
+cxx_lib=
+for f in $( { /sbin/ldconfig -p || ldconfig -p; } 2>/dev/null |
+            sed -n 's/^[[:space:]]*libstdc++\.so\.6 (libc6,x86-64[^)]*) => //p') \
+         /usr/lib/x86_64-linux-gnu/libstdc++.so.6 /usr/lib64/libstdc++.so.6 /usr/lib/libstdc++.so.6; do
+  if [ -r "$f" ]; then cxx_lib=$f; break; fi
+done
+have_cxx= have_abi=
+if [ -n "$cxx_lib" ]; then
+  have_cxx=$(newest 'GLIBCXX_3\.4\.' "$cxx_lib")
+  have_abi=$(newest 'CXXABI_1\.3\.' "$cxx_lib")
+fi
+too_old=
+if [ -n "$have_c" ] && older "$have_c" "$need_c"; then too_old=1; fi
+if [ -n "$need_cxx" ] && { [ -z "$have_cxx" ] || older "3.4.$have_cxx" "$need_cxx"; }; then too_old=1; fi
+if [ -n "$need_abi" ] && { [ -z "$have_abi" ] || older "1.3.$have_abi" "$need_abi"; }; then too_old=1; fi
+if [ -n "$too_old" ]; then
+  if [ -n "$cxx_lib" ]; then has_cxx="a C++ library with GLIBCXX_3.4.${have_cxx:-0} and CXXABI_1.3.${have_abi:-0}"
+  else has_cxx="no C++ library (libstdc++)"; fi
+  tell "$menu cannot start on this system: it needs $needed; this system has the GNU C library ${have_c:-of unknown version} and $has_cxx."
+  exit 1
+fi
+
+if [ -x "./$menu" ]; then exec "./$menu" "$@"; fi
+# Without execute permission (a copy from a FAT stick, a zip) the dynamic
+# loader starts the menu, as long as the file system allows running
+# programs at all.
+loader=/lib64/ld-linux-x86-64.so.2
+if [ -r "./$menu" ] && "$loader" --list "./$menu" >/dev/null 2>&1; then exec "$loader" "./$menu" "$@"; fi
+tell "$menu cannot start from here: the medium's file system does not allow running programs. Copy the medium into a folder on a disk, or mount it with permission to run programs, and start autorun.sh again."
+exit 1
+)SH";
+}
+
+std::string baseNote(const VersionFloor& floor, std::span<const std::string> baseLibraries) {
+    std::string note = "This menu starts on 64-bit x86 Linux with " + floorWords(floor) +
+                       ".\n"
+                       "These are the newest versions that the menu and the libraries in " +
+                       std::string(kRuntimeFolderName) +
+                       "\n"
+                       "ask for; autorun.sh checks them and says so when a system is older.\n"
                        "The folder " + std::string(kRuntimeFolderName) +
                        " holds every library it needs except a base that every\n"
                        "Linux desktop has; in Debian's names, the packages\n"
                        "  " + std::string(runtimeBasePackages()) + "\n"
                        "and what they depend on. From that base the menu uses:\n";
     for (const std::string& soname : baseLibraries) note += "  " + soname + ": " + std::string(baseReason(soname)) + "\n";
+    note += "The libraries, plugins and font carried here come with their licences in\n" +
+            std::string(kRuntimeFolderName) + "/" + std::string(kLicenceFolderName) +
+            "; whoever passes the medium on keeps that folder with it.\n";
     return note;
+}
+
+std::string licenceNote() {
+    return "The licences of what this medium carries: one file per package that\n"
+           "the runtime's libraries, plugins and font came from (the package's\n"
+           "copyright file, named after the package), and the menu program's own\n"
+           "(quvaro). Whoever copies or passes on the medium keeps this folder\n"
+           "with it; the terms of these licences ask for that.\n";
 }
 
 }  // namespace qv::medium

@@ -32,7 +32,7 @@ private:
     std::filesystem::path path_;
 };
 
-// The bytes of the regular files under a folder, in all.
+// The bytes of the regular files under a folder, in all (or of one file).
 uint64_t treeSize(const std::filesystem::path& folder);
 
 }  // namespace qv::medium

@@ -8,6 +8,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/FileHandle.h"
 
 namespace fs = std::filesystem;
 
@@ -36,12 +37,41 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine) {
 
 namespace {
 
-bool isProgramFile(const fs::path& path) {
+bool isExecutable(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
 }
 
+// A program file: executable, or a script with a "#!" line that its
+// interpreter can run although the file lost its execute permission (a
+// copy from a FAT stick or a zip, a medium mounted without it).
+bool isProgramFile(const fs::path& path) { return isExecutable(path) || scriptInterpreter(path).has_value(); }
+
 }  // namespace
+
+std::optional<std::vector<std::string>> scriptInterpreter(const fs::path& script) {
+    const FileHandle file = openRegularFile(script);
+    if (!file) return std::nullopt;
+    char head[256];
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    const std::string_view text(head, got);
+    if (!text.starts_with("#!")) return std::nullopt;
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;  // a line longer than the kernel reads
+    std::string_view line = text.substr(2, end - 2);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // As the kernel reads it: the interpreter, then at most one argument
+    // (the rest of the line, blanks around it trimmed).
+    const std::string rest(trimBlanks(line));
+    const size_t blank = rest.find_first_of(" \t");
+    std::vector<std::string> interpreter{rest.substr(0, blank)};
+    if (blank != std::string::npos) {
+        const std::string argument(trimBlanks(std::string_view(rest).substr(blank + 1)));
+        if (!argument.empty()) interpreter.push_back(argument);
+    }
+    if (interpreter[0].empty() || interpreter[0][0] != '/' || !isExecutable(interpreter[0])) return std::nullopt;
+    return interpreter;
+}
 
 std::optional<fs::path> resolveProgram(std::string_view program, std::string_view searchPath) {
     if (program.empty()) return std::nullopt;
@@ -56,10 +86,10 @@ std::optional<fs::path> resolveProgram(std::string_view program, std::string_vie
             searchPath.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
         if (!folder.empty()) {
             const fs::path exact = fs::path(folder) / std::string(program);
-            if (isProgramFile(exact)) return exact;
+            if (isExecutable(exact)) return exact;
             std::error_code ec;
             for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec))
-                if (equalsIgnoringCase(it->path().filename().string(), program) && isProgramFile(it->path()))
+                if (equalsIgnoringCase(it->path().filename().string(), program) && isExecutable(it->path()))
                     return it->path();
         }
         if (colon == std::string_view::npos) break;
@@ -78,10 +108,19 @@ bool DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
     const auto program = findProgram(arguments[0]);
     if (!program) return false;
     std::vector<std::string> argv = arguments;
+    std::string file = program->string();
+    if (!isExecutable(*program)) {
+        // A script without execute permission goes to its interpreter.
+        std::vector<std::string> interpreter = scriptInterpreter(*program).value_or(std::vector<std::string>{});
+        if (interpreter.empty()) return false;
+        file = interpreter[0];
+        interpreter.push_back(program->string());
+        argv.erase(argv.begin());
+        argv.insert(argv.begin(), interpreter.begin(), interpreter.end());
+    }
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
-    const std::string file = program->string();
 
     // Double fork: the started program belongs to no one and leaves no zombie.
     int pipeFds[2];

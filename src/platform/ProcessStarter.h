@@ -19,6 +19,12 @@ std::optional<std::filesystem::path> resolveProgram(std::string_view program, st
 // The same on the PATH of this process (a default one when it has none).
 std::optional<std::filesystem::path> findProgram(std::string_view program);
 
+// The interpreter and its argument that a script's "#!" line names, as the
+// kernel would run them; nothing for a file that is no such script or whose
+// interpreter is not there. A script that has lost its execute permission is
+// started through it.
+std::optional<std::vector<std::string>> scriptInterpreter(const std::filesystem::path& script);
+
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;

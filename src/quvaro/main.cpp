@@ -10,10 +10,12 @@
 #include <string_view>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <memory>
 #include <mutex>
 
 #include "menu/PackageExtractor.h"
+#include "menu/PlatformChoice.h"
 #include "menu/gui/FontWarmup.h"
 #include "menu/gui/MenuProbes.h"
 #include "menu/gui/PreviewMusic.h"
@@ -28,6 +30,7 @@
 #include "platform/ClassesRegistry.h"
 #include "platform/FileHandle.h"
 #include "platform/LocalClock.h"
+#include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
 
@@ -96,13 +99,19 @@ int main(int argc, char** argv) {
         std::lock_guard lock(folderMutex);
         qv::menu::removeTempFolder(folderToRemove);
     });
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path programFile = ec ? std::filesystem::path(argv[0]) : self;
+    const std::filesystem::path programFile = qv::ownProgramFile(argv[0]);
     const qv::menu::FontWarmup fonts;
     qv::music::SdlSoundLayer sound;
     qv::menu::useRuntimePlugins(programFile);
-    QApplication app(argc, argv);
+    // Qt is asked for Wayland in a Wayland session (the platform is passed as
+    // an argument, so programs the menu starts do not inherit the choice).
+    std::vector<std::string> qtArguments(argv, argv + argc);
+    for (std::string& argument : qv::menu::platformArguments()) qtArguments.push_back(std::move(argument));
+    std::vector<char*> qtArgv;
+    for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     qv::menu::useRuntimeFonts(programFile);
 
     // Music: the player on SDL, ticking on the window's thread. Without a

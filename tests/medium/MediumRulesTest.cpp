@@ -57,15 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BaseCase{"libfreetype.so.6", true}, BaseCase{"libglib-2.0.so.0", true},
                     BaseCase{"libasound.so.2", true}, BaseCase{"libpulse.so.0", true},
                     BaseCase{"libpulsecommon-16.1.so", true}, BaseCase{"libdbus-1.so.3", true},
-                    // What the medium carries: Qt, ICU, SDL2, the decoders, xkbcommon,
-                    // the xcb extensions Qt's X11 plugin needs, Wayland's client side.
+                    // The Wayland, GL (Mesa) and sound-server layers, and what they load: the system's.
+                    BaseCase{"libwayland-client.so.0", true}, BaseCase{"libwayland-cursor.so.0", true},
+                    BaseCase{"libwayland-egl.so.1", true}, BaseCase{"libwayland-server.so.0", true},
+                    BaseCase{"libEGL_mesa.so.0", true}, BaseCase{"libgbm.so.1", true}, BaseCase{"libglapi.so.0", true},
+                    BaseCase{"libxcb-randr.so.0", true}, BaseCase{"libxcb-shm.so.0", true},
+                    BaseCase{"libdrm_amdgpu.so.1", true}, BaseCase{"libsndfile.so.1", true},
+                    BaseCase{"libFLAC.so.12", true}, BaseCase{"libvorbis.so.0", true}, BaseCase{"libexpat.so.1", true},
+                    // What the medium carries: Qt, ICU (named by its release), SDL2, libopenmpt,
+                    // xkbcommon and the xcb utility libraries Qt's X11 plugin needs.
                     BaseCase{"libQt6Core.so.6", false}, BaseCase{"libQt6XcbQpa.so.6", false},
+                    BaseCase{"libQt6WaylandClient.so.6", false},
                     BaseCase{"libicuuc.so.72", false}, BaseCase{"libicudata.so.72", false},
                     BaseCase{"libSDL2-2.0.so.0", false}, BaseCase{"libopenmpt.so.0", false},
-                    BaseCase{"libdeflate.so.0", false}, BaseCase{"libsndfile.so.1", false},
+                    BaseCase{"libvorbisfile.so.3", false}, BaseCase{"libdeflate.so.0", false},
                     BaseCase{"libxkbcommon.so.0", false}, BaseCase{"libxkbcommon-x11.so.0", false},
-                    BaseCase{"libxcb-randr.so.0", false}, BaseCase{"libxcb-xkb.so.1", false},
-                    BaseCase{"libwayland-client.so.0", false}, BaseCase{"libwayland-cursor.so.0", false},
+                    BaseCase{"libxcb-icccm.so.4", false}, BaseCase{"libxcb-xkb.so.1", false},
+                    BaseCase{"libdecor-0.so.0", false},
                     // Near names are not the base: only whole names match.
                     BaseCase{"libc.so.7", false}, BaseCase{"libX11.so.6.4.0", false}, BaseCase{"libpulse-mainloop-glib.so.0", false}),
     baseCaseName);
@@ -151,20 +159,34 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty_target", {"menu.def", ""}, Outcome::Usage}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
-TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuoted) {
-    const std::string script = qv::medium::autorunScript("IT'S.EXE");
-    EXPECT_TRUE(script.starts_with("#!/bin/sh\n"));
-    EXPECT_NE(script.find("cd \"${0%/*}\""), std::string::npos);
-    EXPECT_NE(script.find("exec ./'IT'\\''S.EXE'\n"), std::string::npos);
+TEST(RuntimeBaseTest, ICUIsTheOneLibraryOfTheClosureThatTravels) {
+    ASSERT_EQ(qv::medium::carriedExceptions().size(), 1u);
+    EXPECT_EQ(qv::medium::carriedExceptions()[0].soname, "libicu*");
+    EXPECT_NE(qv::medium::runtimeBasePackages().find("libwayland-client0 libwayland-cursor0 libwayland-egl1"),
+              std::string_view::npos);
 }
 
-TEST(MediumTextsTest, BaseNoteNamesTheCLibraryThePackagesAndEachUsedLibraryWithItsReason) {
+const qv::medium::VersionFloor kFloor{"GLIBC_2.35", "GLIBCXX_3.4.30", "CXXABI_1.3.13"};
+
+TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuotedAndTheFloor) {
+    const std::string script = qv::medium::autorunScript("IT'S.EXE", kFloor);
+    EXPECT_TRUE(script.starts_with("#!/bin/sh\n"));
+    EXPECT_NE(script.find("cd \"${0%/*}\""), std::string::npos);
+    EXPECT_NE(script.find("menu='IT'\\''S.EXE'\n"), std::string::npos);
+    EXPECT_NE(script.find("exec \"./$menu\" \"$@\""), std::string::npos);
+    EXPECT_NE(script.find("need_c='2.35'\nneed_cxx='3.4.30'\nneed_abi='1.3.13'\n"), std::string::npos);
+}
+
+TEST(MediumTextsTest, BaseNoteNamesTheFloorThePackagesEachUsedLibraryWithItsReasonAndTheLicences) {
     const std::vector<std::string> used{"libc.so.6", "libX11.so.6"};
-    const std::string note = qv::medium::baseNote("2.36", used);
-    EXPECT_NE(note.find("GNU C library 2.36 or later"), std::string::npos);
+    const std::string note = qv::medium::baseNote(kFloor, used);
+    EXPECT_NE(note.find("the GNU C library 2.35 or later and a C++ library (libstdc++) with GLIBCXX_3.4.30 and "
+                        "CXXABI_1.3.13"),
+              std::string::npos);
     EXPECT_NE(note.find(qv::medium::runtimeBasePackages()), std::string::npos);
     EXPECT_NE(note.find(std::string("  libX11.so.6: ") + std::string(qv::medium::baseReason("libX11.so.6"))),
               std::string::npos);
+    EXPECT_NE(note.find("quvaro-runtime/licenses"), std::string::npos);
 }
 
 }  // namespace

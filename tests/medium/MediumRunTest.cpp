@@ -11,6 +11,7 @@
 
 #include "creator/CreatorRun.h"
 #include "medium/MediumRun.h"
+#include "platform/CommandRunner.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
 #include "support/RecordingSink.h"
@@ -65,6 +66,7 @@ public:
             dir.write("tools/plugins/" + std::string(plugin.folder) + "/" + std::string(plugin.file), "plugin");
         for (std::string_view font : qv::medium::menuFontFiles()) dir.write("tools/fonts/" + std::string(font), "font");
         dir.write("tools/fonts/LICENSE", "licence");
+        dir.write("tools/doc/qt/copyright", "Qt's terms");
         return source;
     }
 
@@ -95,7 +97,14 @@ public:
             std::ofstream(to, std::ios::binary) << "stripped " << text(from);
             return true;
         };
-        setup.glibcVersion = "2.36";
+        // Every runtime file is the one package's, but the codec is nobody's when asked.
+        setup.licences = [this](const std::vector<fs::path>& files) {
+            qv::medium::LicenceSources sources{{{"qt", tools / "doc/qt/copyright"}}, {}};
+            for (const fs::path& file : files)
+                if (codecUnowned && file.filename() == "libcodec.so.2") sources.unowned.push_back(file);
+            return sources;
+        };
+        setup.onPath = [](std::string_view program) { return program == "xdg-open"; };
         return setup;
     }
 
@@ -109,7 +118,7 @@ public:
     fs::path source, tools;
     qv::test::ScopedCurrentDir here;
     qv::test::RecordingSink sink;
-    bool unlistable = false, stripFails = false, soundMissing = false;
+    bool unlistable = false, stripFails = false, soundMissing = false, codecUnowned = false;
     std::string missingLibrary;
     int strips = 0;
     std::function<void()> onStrip;
@@ -132,6 +141,10 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
         "quvaro-runtime/libQt6XcbQpa.so.6",
         "quvaro-runtime/libcodec.so.2",
         "quvaro-runtime/libsound.so.1",
+        "quvaro-runtime/licenses",
+        "quvaro-runtime/licenses/README",
+        "quvaro-runtime/licenses/qt",
+        "quvaro-runtime/licenses/quvaro",
     };
     std::vector<std::string> found = listing(medium);
     std::erase_if(found, [](const std::string& name) { return name.starts_with("quvaro-runtime/plugins"); });
@@ -143,7 +156,9 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     EXPECT_EQ(modeOf(medium / "MENU.EXE"), 0755u);
     EXPECT_EQ(modeOf(medium / "autorun.sh"), 0755u);
     EXPECT_EQ(modeOf(medium / "quvaro-runtime/libQt6Core.so.6"), 0644u);
-    EXPECT_NE(text(medium / "autorun.sh").find("exec ./'MENU.EXE'"), std::string::npos);
+    EXPECT_NE(text(medium / "autorun.sh").find("menu='MENU.EXE'"), std::string::npos);
+    EXPECT_EQ(text(medium / "quvaro-runtime/licenses/qt"), "Qt's terms");
+    EXPECT_TRUE(text(medium / "quvaro-runtime/licenses/quvaro").starts_with("MIT License"));
     EXPECT_NE(text(medium / "quvaro-runtime/BASE.txt").find("  libc.so.6: "), std::string::npos);
     EXPECT_EQ(listing(dir.path()).size(), listing(medium).size() + listing(source).size() + listing(tools).size() + 3)
         << "nothing but the medium was added beside the sources";
@@ -175,6 +190,73 @@ TEST_F(MediumRunTest, FilesLeftOutGiveStatusOneAndTheMediumStillComes) {
     EXPECT_FALSE(fs::exists(dir.path() / "medium/quvaro-runtime/plugins/platforms/libqwayland-egl.so"));
     EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Not found, left out of the medium: platforms/libqwayland-egl.so"),
               sink.lines.end());
+}
+
+TEST_F(MediumRunTest, TheProgramsAndINFFilesTheItemsStartAndTheAddedFilesTravelAtTheirPaths) {
+    dir.write("src/menu.def", std::string(kScript) +
+                                  "ITEM=Setup|i|s|RUN setup.sh --fonts|icon.png|\n"
+                                  "[Tools]\nITEM=Docs|i|s|run DOCS\\show.sh \"a b\"|icon.png|\n"
+                                  "ITEM=Driver|i|s|INF setup.inf|icon.png|\n"
+                                  "ITEM=Web|i|s|RUN xdg-open docs/index.html|icon.png|\n"
+                                  "ITEM=-|i|s|RUN gone.sh|icon.png|\n");
+    dir.write("src/setup.sh", "#!/bin/sh\n");
+    dir.write("src/docs/show.sh", "#!/bin/sh\n");
+    dir.write("src/SETUP.INF", "[Version]\n");
+    dir.write("src/payload/big.bin", "payload");
+    dir.write("src/payload/deep/more.txt", "more");
+    dir.write("src/readme.txt", "read me");
+    for (const std::string target : {"../medium", "../disc.iso"}) {
+        SCOPED_TRACE(target);
+        const Ran ran = medium({"--add", "payload/", "--add", "readme.txt", "menu.def", target});
+        ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+        fs::path root = dir.path() / "medium";
+        if (target.ends_with(".iso")) {
+            root = dir.path() / "unpacked";
+            fs::create_directory(root);
+            ASSERT_TRUE(qv::runCommand({"bsdtar", "-xpf", (dir.path() / "disc.iso").string(), "-C", root.string()}, false)
+                            .succeeded());
+        }
+        EXPECT_EQ(text(root / "setup.sh"), "#!/bin/sh\n");
+        EXPECT_EQ(modeOf(root / "setup.sh"), 0755u);
+        EXPECT_EQ(text(root / "docs/show.sh"), "#!/bin/sh\n");
+        EXPECT_EQ(text(root / "SETUP.INF"), "[Version]\n");
+        EXPECT_EQ(modeOf(root / "SETUP.INF"), 0644u);
+        EXPECT_EQ(text(root / "payload/big.bin"), "payload");
+        EXPECT_EQ(text(root / "payload/deep/more.txt"), "more");
+        EXPECT_EQ(text(root / "readme.txt"), "read me");
+        EXPECT_FALSE(fs::exists(root / "docs/index.html")) << "an argument is no file of the medium";
+    }
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Programs and INF files: 3 files (0.0 MB)"), sink.lines.end());
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Added: 3 files (0.0 MB)"), sink.lines.end());
+}
+
+TEST_F(MediumRunTest, ATargetFoundNowhereOrALicenceMissingIsNamedAndGivesStatusOne) {
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=Setup|i|s|RUN Setup/install.sh|icon.png|\n"
+                                                     "ITEM=Tool|i|s|RUN nowhere-tool|icon.png|\n"
+                                                     "ITEM=Driver|i|s|INF driver.inf|icon.png|\n");
+    codecUnowned = true;
+    const Ran ran = medium({"menu.def", "../medium"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFilesMissing) << ran.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "medium/MENU.EXE"));
+    for (const std::string line : {"Not found, left out of the medium: Setup/install.sh (RUN, line 4)",
+                                   "Not found, left out of the medium: nowhere-tool (RUN, line 5)",
+                                   "Not found, left out of the medium: driver.inf (INF, line 6)"})
+        EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), line), sink.lines.end()) << line;
+    EXPECT_NE(std::find_if(sink.lines.begin(), sink.lines.end(),
+                           [](const std::string& line) { return line.find("libcodec.so.2 (no package owns it)") != std::string::npos; }),
+              sink.lines.end());
+}
+
+TEST_F(MediumRunTest, AnAdditionThatClashesOrIsMissingIsRefused) {
+    dir.write("src/quvaro-runtime/x", "x");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--add", "quvaro-runtime", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "nothing-here", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "back.png", "--add", "../src/back.png", "menu.def", "../medium"}}) {
+        const Ran ran = medium(arguments);
+        EXPECT_EQ(ran.status, qv::medium::kExitFailure) << arguments[1];
+        EXPECT_FALSE(fs::exists(dir.path() / "medium")) << arguments[1];
+    }
 }
 
 TEST_F(MediumRunTest, LibrariesThatCannotBeStrippedAreCopiedAsTheyAre) {
