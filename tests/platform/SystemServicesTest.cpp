@@ -110,6 +110,31 @@ TEST(ProcessStarterTest, StartsDetachedWithoutAShell) {
     EXPECT_FALSE(starter.start({}));
 }
 
+// A script copied from a medium without execute permission runs through the
+// interpreter its "#!" line names (with that line's one argument); a file
+// without such a line stays no program.
+TEST(ProcessStarterTest, AScriptWithoutExecutePermissionRunsThroughItsInterpreter) {
+    TempDir dir;
+    const auto marker = dir.path() / "marker";
+    dir.write("docs/show.sh", "#! /bin/sh -e\r\nprintf '%s|' \"$0\" \"$@\" > \"" + marker.string() + ".part\"\nmv \"" +
+                                  marker.string() + ".part\" \"" + marker.string() + "\"\n");
+    dir.write("plain.sh", "printf x\n");
+    dir.write("nointerpreter.sh", "#!/no/such/shell\n");
+    qv::test::ScopedCurrentDir cd(dir.path());
+    EXPECT_EQ(qv::scriptInterpreter("docs/show.sh"), (std::vector<std::string>{"/bin/sh", "-e"}));
+    EXPECT_EQ(qv::scriptInterpreter("plain.sh"), std::nullopt);
+    EXPECT_EQ(qv::scriptInterpreter("nointerpreter.sh"), std::nullopt);
+    EXPECT_EQ(qv::resolveProgram("DOCS/SHOW.SH", ""), fs::path("docs/show.sh"));
+    EXPECT_EQ(qv::resolveProgram("plain.sh", ""), std::nullopt);
+    ASSERT_TRUE(qv::DetachedProcessStarter().start({"DOCS/SHOW.SH", "--Lang=de", "a b"}));
+    // The marker appears whole (renamed into place); the deadline is generous.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto written = qv::test::readFile(marker);
+    EXPECT_EQ(std::string(written.begin(), written.end()), "docs/show.sh|--Lang=de|a b|");
+}
+
 // The program is found and marked executable, but the system cannot run it:
 // the failed exec comes back through the pipe, after the double fork.
 TEST(ProcessStarterTest, AProgramTheSystemCannotRunIsReportedAsNotStarted) {

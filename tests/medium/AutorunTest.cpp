@@ -1,0 +1,86 @@
+// autorun.sh as a system runs it: the floor held against the system's C library, a menu without execute permission started through the loader.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "medium/MediumTexts.h"
+#include "platform/CommandRunner.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Started {
+    int status;
+    std::string err;
+};
+
+class AutorunTest : public testing::Test {
+protected:
+    AutorunTest() {
+        fs::create_directories(dir.path() / "medium");
+        fs::create_directories(dir.path() / "bin");
+    }
+    // Writes the medium's autorun.sh for the floor and a getconf that
+    // answers for the C library; runs "sh autorun.sh MARK" from elsewhere.
+    Started start(const qv::medium::VersionFloor& floor, const std::string& glibc) {
+        dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", floor));
+        dir.write("bin/getconf", "#!/bin/sh\necho 'glibc " + glibc + "'\n");
+        chmod((dir.path() / "bin/getconf").c_str(), 0755);
+        const std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
+        const std::string errFile = (dir.path() / "err").string();
+        const qv::CommandResult ran = qv::runCommand(
+            {"sh", "-c", "cd / && env -u DISPLAY -u WAYLAND_DISPLAY PATH=\"$1\" sh \"$2/autorun.sh\" \"$2/started\" 2>\"$3\"",
+             "sh", path, (dir.path() / "medium").string(), errFile},
+            false);
+        std::ifstream in(errFile);
+        return {ran.exitCode, std::string(std::istreambuf_iterator<char>(in), {})};
+    }
+    // The menu: a copy of touch, so that starting it leaves a mark.
+    void menu(unsigned mode) {
+        fs::copy_file("/usr/bin/touch", dir.path() / "medium/MENU.EXE", fs::copy_options::overwrite_existing);
+        chmod((dir.path() / "medium/MENU.EXE").c_str(), mode);
+    }
+    bool started() const { return fs::exists(dir.path() / "medium/started"); }
+
+    qv::test::TempDir dir;
+};
+
+TEST_F(AutorunTest, AnOlderCLibraryIsNamedInOneSentenceAndTheMenuIsNotStarted) {
+    menu(0755);
+    const Started ran = start({"GLIBC_2.35", "", ""}, "2.31");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_FALSE(started());
+    EXPECT_EQ(ran.err,
+              "MENU.EXE cannot start on this system: it needs the GNU C library 2.35 or later; this system has the GNU "
+              "C library 2.31 and a C++ library with GLIBCXX_3.4." +
+                  ran.err.substr(ran.err.find("GLIBCXX_3.4.") + 12));
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1);
+}
+
+TEST_F(AutorunTest, AnOlderCxxLibraryIsNamedToo) {
+    menu(0755);
+    const Started ran = start({"GLIBC_2.2.5", "GLIBCXX_3.4.999", "CXXABI_1.3.1"}, "2.36");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_FALSE(started());
+    EXPECT_NE(ran.err.find("a C++ library (libstdc++) with GLIBCXX_3.4.999 and CXXABI_1.3.1; this system has"),
+              std::string::npos)
+        << ran.err;
+}
+
+TEST_F(AutorunTest, AMenuAtOrAboveTheFloorStartsWithOrWithoutExecutePermission) {
+    for (const unsigned mode : {0755u, 0644u}) {
+        SCOPED_TRACE(mode);
+        fs::remove(dir.path() / "medium/started");
+        menu(mode);
+        // Versions compare by number: 2.100 is newer than 2.35.
+        const Started ran = start({"GLIBC_2.35", "GLIBCXX_3.4.9", "CXXABI_1.3.2"}, "2.100");
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(started()) << ran.err;
+    }
+}
+
+}  // namespace
