@@ -25,8 +25,9 @@ DEMO = os.path.abspath(sys.argv[2])
 SKIPPED = 77
 TITLE = "Quvaro demo disc"
 LIBS = "/usr/lib/x86_64-linux-gnu"
-BASE_PACKAGES = ("libc6 libgcc-s1 libstdc++6 libx11-6 libx11-xcb1 libxcb1 libxext6 libxrender1 libgl1 libegl1 "
-                 "libopengl0 libdrm2 libfontconfig1 libfreetype6 libglib2.0-0 libasound2 libpulse0 libdbus-1-3").split()
+QT_PLUGINS = LIBS + "/qt6/plugins"
+# Carried although a base library loads them: named by their release (ICU).
+CARRIED_EXCEPTIONS = ("libicu",)
 # Window points: icon centres of the main page, the status band, the preview.
 SAMPLES = [(31, 36), (31, 149), (31, 262), (31, 376), (590, 395), (473, 267), (300, 200)]
 
@@ -196,6 +197,22 @@ def wayland_checks(hidden, medium, work, env):
         compositor.wait()
 
 
+def licence_check(medium):
+    """A copyright file for every package that the runtime's files came from
+    (as dpkg -S names them), the font's and the menu's own."""
+    runtime = os.path.join(medium, "quvaro-runtime")
+    carried = [os.path.join(LIBS, n) for n in os.listdir(runtime) if ".so" in n]
+    for folder, _, names in os.walk(os.path.join(runtime, "plugins")):
+        carried += [os.path.join(QT_PLUGINS, os.path.relpath(os.path.join(folder, n), os.path.join(runtime, "plugins")))
+                    for n in names]
+    owners = subprocess.run(["dpkg-query", "-S"] + carried, capture_output=True, text=True).stdout
+    packages = {line.split(":")[0].split(",")[0] for line in owners.splitlines() if ": /" in line}
+    packages.add("fonts-liberation")
+    held = set(os.listdir(os.path.join(runtime, "licenses")))
+    check("licenses/ holds the copyright file of every carried package",
+          len(packages) > 20 and packages <= held and "quvaro" in held, str(sorted(packages - held)))
+
+
 def stop_checks(demo, work):
     """SIGTERM at several moments of a run leaves no image, folder or hidden file."""
     for target, delay in (("stopped.iso", 0.3), ("stopped.iso", 0.8), ("stopped", 0.3), ("stopped", 0.8)):
@@ -231,15 +248,30 @@ def main():
         with open(os.path.join(demo, "DEMO.EXE"), "rb") as a, open(os.path.join(medium, "DEMO.EXE"), "rb") as b:
             check("the medium's menu has qvzpack /S's bytes", packed.returncode == 0 and a.read() == b.read())
 
-        closure = installed_closure(BASE_PACKAGES)
-        files = base_files(closure)
-        names = {os.path.basename(f) for f in files}
         with open(os.path.join(medium, "quvaro-runtime", "BASE.txt")) as note:
-            used = re.findall(r"^  (\S+): ", note.read(), re.M)
+            base_note = note.read()
+        base_packages = re.search(r"in Debian's names, the packages\n  (.*)\n", base_note).group(1).split()
+        closure = installed_closure(base_packages)
+        names = {os.path.basename(f) for f in base_files(closure)}
+        # Every system also has its essential packages (the shell and the
+        # tools autorun.sh uses): their libraries stay visible too.
+        essential = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Essential}\\n"], capture_output=True,
+                                   text=True).stdout
+        files = base_files(closure | installed_closure([l.split()[0] for l in essential.splitlines() if l.endswith(" yes")]))
+        used = re.findall(r"^  (\S+): ", base_note, re.M)
         outside = [u for u in used if u not in names]
         check("every base library the menu uses comes with the base packages", used and not outside, str(outside))
         carried = [n for n in os.listdir(os.path.join(medium, "quvaro-runtime")) if ".so" in n]
         check("the runtime carries no base library", not set(carried) & set(used), str(set(carried) & set(used)))
+        # The rule itself: nothing that the base packages' closure installs
+        # travels, but the libraries named by their release.
+        of_closure = [n for n in carried if n in names and not n.startswith(CARRIED_EXCEPTIONS)]
+        check("the runtime carries nothing of the base packages' closure", not of_closure, str(of_closure))
+        check("the Wayland client libraries come from the system",
+              not [n for n in carried if n.startswith("libwayland-")] and "libwayland-client.so.0" in used)
+        floor = re.search(r"with the GNU C library (\S+) or later", base_note)
+        check("BASE.txt names the C library floor", floor is not None)
+        licence_check(medium)
 
         tmp = os.path.join(work, "tmp")
         os.mkdir(tmp)
