@@ -105,8 +105,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<qv::check::Finding> findings;
-    FUZZ_CHECK(qv::check::ScriptChecker({"/nonexistent", false, {}}, {}).check(path, findings) ==
-               qv::check::CheckStatus::Checked);
+    qv::check::ScriptChecker checker({"/nonexistent", false, {}}, {});
+    FUZZ_CHECK(checker.check(path, findings) == qv::check::CheckStatus::Checked);
+    // The checker's "this section exists" is the menu's, for the usual names
+    // and for whatever each header-like line holds between its brackets.
+    std::vector<std::string> names{"Default", "Quvaro", " tools "};
+    for (const std::string& line : lines)
+        if (qv::startsSection(qv::prepareScriptLine(line)) && names.size() < 64) {
+            std::string inner(qv::trimBlanks(line).substr(1));
+            if (!inner.empty() && inner.back() == ']') inner.pop_back();
+            names.push_back(inner);
+        }
+    for (const std::string& name : names) {
+        const qv::menu::SectionRead read = qv::menu::readSection(path, name);
+        const bool menuFinds = read.status != qv::menu::SectionRead::Status::NotFound &&
+                               read.status != qv::menu::SectionRead::Status::BlankName;
+        FUZZ_CHECK(checker.hasSection(name) == menuFinds);
+    }
     for (const qv::check::Finding& finding : findings)
         FUZZ_CHECK(finding.line >= 1 && static_cast<size_t>(finding.line) <= std::max<size_t>(lines.size(), 1));
 

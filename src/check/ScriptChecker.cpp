@@ -29,7 +29,6 @@ const std::set<std::string> kOtherKeys{"TITLE", "ABOUTTEXT", "ITEMALIGNMODE", "C
 
 std::string inQuotes(std::string_view text) { return "'" + escapeControls(text) + "'"; }
 
-std::string sectionKey(std::string_view name) { return toUpperAscii(trimBlanks(name)); }
 
 }  // namespace
 
@@ -37,6 +36,7 @@ std::string sectionKey(std::string_view name) { return toUpperAscii(trimBlanks(n
 // the 31st item; the first section of a name is the one read.
 struct ScriptChecker::Section {
     std::string name;  // as written between the brackets
+    std::string key;   // what the menu matches a name against; empty: none can
     int headerLine = 0;
     bool first = true;
     std::vector<std::pair<int, KeyLine>> keys;
@@ -64,14 +64,18 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         if (status == LineReader::Status::End) break;
         const std::string prepared = prepareScriptLine(raw);
         const std::string_view trimmed = trimBlanks(raw);
-        if (!prepared.empty() && prepared[0] == '[') {
+        if (startsSection(prepared)) {
             Section section;
             section.headerLine = number;
-            const size_t close = trimmed.size() >= 2 && trimmed.back() == ']' ? trimmed.size() - 1 : std::string_view::npos;
-            section.name = close == std::string_view::npos ? std::string(trimmed.substr(1)) : std::string(trimmed.substr(1, close - 1));
-            section.first = seen.insert(sectionKey(section.name)).second;
-            if (close == std::string_view::npos)
-                add(number, true, "header " + inQuotes(trimmed) + " has no closing ']': no MENU command can open it");
+            // The menu's own header rule decides which name opens it.
+            const std::optional<std::string> key = sectionHeaderKey(raw);
+            section.name = key ? std::string(trimmed.substr(1, trimmed.size() - 2)) : std::string(trimmed.substr(1));
+            section.key = key.value_or("");
+            section.first = key && seen.insert(*key).second;
+            if (!key)
+                add(number, true, "header " + inQuotes(trimmed) + " is not just [NAME] (a closing ']' and nothing after it): no MENU command can open it");
+            else if (*key != sectionLookupKey(*key))
+                add(number, true, "header " + inQuotes(trimmed) + " has blanks inside its brackets: no MENU command can open it");
             else if (!section.first)
                 add(number, false, "section [" + escapeControls(section.name) + "] comes again: the menu reads only the first");
             sections.push_back(std::move(section));
@@ -110,7 +114,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     std::set<std::string> reached;
     std::vector<const Section*> open;
     if (main) {
-        reached.insert(sectionKey(main->name));
+        reached.insert(main->key);
         open.push_back(main);
     }
     while (!open.empty()) {
@@ -121,15 +125,16 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
             const menu::ItemAction action = menu::itemAction(splitItemFields(key.value)[3]);
             if (action.kind != menu::ItemAction::Kind::Menu) continue;
             const Section* target = find(action.argument);
-            if (target && reached.insert(sectionKey(target->name)).second) open.push_back(target);
+            if (target && reached.insert(target->key).second) open.push_back(target);
         }
     }
     for (const Section& section : sections) {
-        const std::string name = sectionKey(section.name);
-        if (section.first && name != sectionKey(menu::kDefaultSection) && !reached.count(name))
+        const std::string& name = section.key;
+        if (section.first && name != sectionLookupKey(menu::kDefaultSection) && !reached.count(name))
             add(section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
     }
 
+    sectionKeys_ = seen;
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     findings = std::move(findings_);
     return CheckStatus::Checked;
@@ -137,8 +142,10 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
 
 // The first section of that name, as the menu finds it.
 const ScriptChecker::Section* ScriptChecker::findSection(const std::vector<Section>& sections, std::string_view name) {
+    const std::string key = sectionLookupKey(name);
+    if (key.empty()) return nullptr;
     for (const Section& s : sections)
-        if (s.first && sectionKey(s.name) == sectionKey(name)) return &s;
+        if (s.first && s.key == key) return &s;
     return nullptr;
 }
 
@@ -247,6 +254,11 @@ void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     } else if (probes_.pictureDecodes && !probes_.pictureDecodes(found->string())) {
         add(line, true, "picture " + inQuotes(value) + " cannot be decoded");
     }
+}
+
+bool ScriptChecker::hasSection(std::string_view name) const {
+    const std::string key = sectionLookupKey(name);
+    return !key.empty() && sectionKeys_.count(key) > 0;
 }
 
 std::string formatFinding(const std::string& file, const Finding& finding) {

@@ -9,6 +9,7 @@
 // through the probes the caller gives.
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
 
     // Findings in line order.
     CheckStatus check(const std::filesystem::path& script, std::vector<Finding>& findings);
+    // After check: whether a MENU command naming this section opens one
+    // (the menu's own rule decides).
+    bool hasSection(std::string_view name) const;
 
 private:
     struct Section;
@@ -63,6 +67,7 @@ private:
     CheckPlace place_;
     CheckProbes probes_;
     std::vector<Finding> findings_;
+    std::set<std::string> sectionKeys_;  // of the sections read, by the menu's key
 };
 
 // One finding as editors and CI read it: "FILE:LINE: error: TEXT".

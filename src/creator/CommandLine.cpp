@@ -40,6 +40,20 @@ bool namesAProgram(std::string_view packageFile) {
     return false;
 }
 
+std::string derivedPackageName(std::string_view script, bool selfRunning, bool* substituted) {
+    const std::string name = toUpperAscii(script);
+    std::string package = name.substr(0, name.find('.')) + (selfRunning ? ".EXE" : ".QVZ");
+    const bool program = selfRunning && namesAProgram(package);
+    if (program) {
+        // Keep the folder part: the self-running menu lands where the
+        // script's menu would have.
+        const std::string_view file = fileNamePart(package);
+        package = package.substr(0, package.size() - file.size()) + std::string(kAutorunName);
+    }
+    if (substituted) *substituted = program;
+    return package;
+}
+
 CommandLine parseCommandLine(std::string_view rawLine) {
     CommandLine result;
     if (rawLine.empty() || rawLine.find('?') != std::string_view::npos) return result;
@@ -54,16 +68,7 @@ CommandLine parseCommandLine(std::string_view rawLine) {
         result.packageFile = line.substr(blank + 1);
     } else {
         result.scriptFile = line;
-        const size_t dot = line.find('.');
-        result.packageFile = line.substr(0, dot) + (result.selfRunning ? ".EXE" : ".QVZ");
-        if (result.selfRunning && namesAProgram(result.packageFile)) {
-            // Keep the folder part: the self-running menu lands where the
-            // script's menu would have.
-            const std::string_view name = fileNamePart(result.packageFile);
-            result.packageFile = result.packageFile.substr(0, result.packageFile.size() - name.size()) +
-                                 std::string(kAutorunName);
-            result.autorunSubstituted = true;
-        }
+        result.packageFile = derivedPackageName(line, result.selfRunning, &result.autorunSubstituted);
     }
 
     if (namesAProgram(result.packageFile))

@@ -39,11 +39,11 @@ constexpr unsigned kDataMode = 0644;
 // The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
 // in the script's folder; nothing for a name it cannot take.
 std::optional<std::string> menuNameFor(std::string_view script) {
-    const std::string name(fileNamePart(script));
-    if (name.find(' ') != std::string::npos) return std::nullopt;
-    const creator::CommandLine line = creator::parseCommandLine(name + " /S");
-    if (line.outcome != creator::CommandLine::Outcome::Run) return std::nullopt;
-    return line.packageFile;
+    const std::string name = creator::derivedPackageName(fileNamePart(script), true);
+    // A blank would split the creator's command line; a name that is only
+    // an extension (".def") would make a hidden ".EXE".
+    if (name.find(' ') != std::string::npos || name.starts_with('.') || creator::namesAProgram(name)) return std::nullopt;
+    return name;
 }
 
 std::string megabytes(uint64_t bytes) {
@@ -361,17 +361,18 @@ std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, 
 std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& line, StagingFolder& staging,
                                                        const std::string& label) {
     creator::OutputFile output;
-    if (!output.create(line.target, false)) return failWithReason(line.target + ": cannot be written", errno);
+    // The output file says why in its own words (errno may hold anything).
+    if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failureReason());
     const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), [] { return stopSignal() != 0; });
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
-    if (!output.commit()) return failWithReason(line.target + ": cannot be written", errno);
+    if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failureReason());
     staging.remove();
     return std::nullopt;
 }
 
 int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
-                     std::ostream& err, MediumSetup setup) {
+                     std::ostream& err, const std::function<MediumSetup()>& makeSetup) {
     const MediumCommandLine line = parseMediumCommandLine(arguments);
     switch (line.outcome) {
         case MediumCommandLine::Outcome::Help: out << kMediumUsage; return kExitComplete;
@@ -381,7 +382,7 @@ int runMediumProgram(const std::vector<std::string>& arguments, creator::Creator
             return kExitFailure;
         case MediumCommandLine::Outcome::Run: break;
     }
-    MediumRun run(log, err, std::move(setup));
+    MediumRun run(log, err, makeSetup());
     return run.run(line);
 }
 

@@ -84,8 +84,9 @@ private:
     bool stripWarned_ = false;
 };
 
-// The whole program, from its arguments (without the program name).
+// The whole program, from its arguments (without the program name). The
+// setup is made only for a run: --help and --version look for no library.
 int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
-                     std::ostream& err, MediumSetup setup);
+                     std::ostream& err, const std::function<MediumSetup()>& makeSetup);
 
 }  // namespace qv::medium

@@ -20,13 +20,13 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
         result.status = SectionRead::Status::OpenFailed;
         return result;
     }
-    const std::string target = "[" + toUpperAscii(name) + "]";
+    const std::string target = sectionLookupKey(name);
     LineReader reader(file.get());
     std::string raw;
     for (;;) {
         const LineReader::Status status = reader.next(raw);
         if (status != LineReader::Status::Line) return result;  // NotFound
-        if (toUpperAscii(trimBlanks(raw)) == target) break;
+        if (sectionHeaderKey(raw) == target) break;
     }
     result.status = SectionRead::Status::Empty;
     int items = 0;
@@ -38,7 +38,7 @@ SectionRead readSection(const std::string& scriptFile, std::string_view menuName
             return result;
         }
         const std::string prepared = prepareScriptLine(raw);
-        if (!prepared.empty() && prepared[0] == '[') break;
+        if (startsSection(prepared)) break;
         if (prepared.empty()) continue;
         result.lines.push_back(splitKeyLine(prepared));
         result.status = SectionRead::Status::Complete;

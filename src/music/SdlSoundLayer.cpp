@@ -1,5 +1,7 @@
 #include "music/SdlSoundLayer.h"
 
+#include <system_error>
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,7 +30,8 @@ void SdlSoundLayer::openInBackground(std::function<bool()> interrupted, std::fun
     if (device_ != 0 || openerThread_.joinable()) return;
     interrupted_ = std::move(interrupted);
     opener_ = std::make_shared<Opener>();
-    openerThread_ = std::thread([opener = opener_, userdata = this, opened = std::move(opened)] {
+    try {
+        openerThread_ = std::thread([opener = opener_, userdata = this, opened = std::move(opened)] {
         const Output output = openOutput(userdata);
         {
             std::lock_guard lock(opener->mutex);
@@ -41,7 +44,11 @@ void SdlSoundLayer::openInBackground(std::function<bool()> interrupted, std::fun
             opener->done.notify_all();
         }
         if (opened) opened();
-    });
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: init looks for the output itself.
+        opener_.reset();
+    }
 }
 
 bool SdlSoundLayer::opening() const {
@@ -67,7 +74,11 @@ bool SdlSoundLayer::init() {
     }
     if (decoder_.joinable()) return true;
     quit_ = false;
-    decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
+    try {
+        decoder_ = std::thread(&SdlSoundLayer::decodeLoop, this);
+    } catch (const std::system_error&) {
+        return false;  // no decoder, no sound: the menu goes on silently
+    }
     sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
 }

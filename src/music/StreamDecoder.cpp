@@ -35,15 +35,13 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int 
     const SoundLibraries* libraries = soundLibraries();
     FileHandle handle = openRegularFile(file);
     if (!libraries || !handle) return nullptr;
-    const int fd = dup(fileno(handle.get()));
-    if (fd < 0) return nullptr;
     SF_INFO info{};
-    SNDFILE* sound = libraries->sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-    if (!sound) {
-        close(fd);
-        return nullptr;
-    }
+    // SF_FALSE: the descriptor stays ours whatever happens (libsndfile
+    // versions differ in whether a failed open closes it).
+    SNDFILE* sound = libraries->sf_open_fd(fileno(handle.get()), SFM_READ, &info, SF_FALSE);
+    if (!sound) return nullptr;
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(*libraries));
+    decoder->handle_ = std::move(handle);
     decoder->file_ = sound;
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
         info.samplerate > kMaxRate || info.frames < 0)

@@ -13,6 +13,8 @@
 typedef struct sf_private_tag SNDFILE;
 struct _SDL_AudioStream;
 
+#include "platform/FileHandle.h"
+
 namespace qv::music {
 
 struct SoundLibraries;
@@ -30,6 +32,10 @@ private:
     explicit StreamDecoder(const SoundLibraries& libraries) : lib_(libraries) {}
 
     const SoundLibraries& lib_;
+    // The open file (close-on-exec, so a program that RUN starts never
+    // inherits it); libsndfile reads its descriptor and never closes it.
+    // Closed after file_, as members go after the destructor's body.
+    FileHandle handle_;
     SNDFILE* file_ = nullptr;
     _SDL_AudioStream* converter_ = nullptr;
     int channels_ = 0;

@@ -22,8 +22,10 @@ void stopOnBrokenPipe();
 // library call it cannot interrupt): a thread of its own waits for a stop
 // signal, gives the program grace to end by itself, then runs lastWords
 // (removing a temporary folder, say) and ends the process with status
-// 128 + signal. Call after installStopSignals.
-void startStopDeadline(std::chrono::milliseconds grace, std::function<void()> lastWords);
+// 128 + signal. Call after installStopSignals. lastWords must only use
+// what lives as long as the process (the thread outlives main's frame).
+// False when no thread or pipe could be had.
+bool startStopDeadline(std::chrono::milliseconds grace, std::function<void()> lastWords);
 // Holds the stop signals back while it lives (say, while a finished result
 // moves into place, so the moves end together); one that came meanwhile is
 // handled when it goes.

@@ -43,6 +43,12 @@ qv::menu::LocalTime localTimeNow() {
 
 int signalStatus() { return 128 + qv::stopSignal(); }
 
+// The temporary folder the deadline thread removes, once it exists.
+struct FolderToRemove {
+    std::mutex mutex;
+    std::string path;
+};
+
 // After a stop signal: the folder goes and the process ends at once, without
 // waiting for anything still starting (the sound output's search above all).
 [[noreturn]] void endAfterSignal(const std::string& tempFolder) {
@@ -93,11 +99,12 @@ int main(int argc, char** argv) {
     // Should the window's thread be inside a long library call when a stop
     // signal comes (a damaged music file being loaded, say), the process
     // still ends within the grace, its folder removed.
-    std::mutex folderMutex;
-    std::string folderToRemove;
-    qv::startStopDeadline(std::chrono::milliseconds(300), [&] {
-        std::lock_guard lock(folderMutex);
-        qv::menu::removeTempFolder(folderToRemove);
+    // What the deadline thread needs lives as long as the process: the
+    // thread may run while main's frame and static objects are going.
+    static FolderToRemove& folder = *new FolderToRemove;
+    (void)qv::startStopDeadline(std::chrono::milliseconds(300), [] {
+        std::lock_guard lock(folder.mutex);
+        qv::menu::removeTempFolder(folder.path);
     });
     const std::filesystem::path programFile = qv::ownProgramFile(argv[0]);
     const qv::menu::FontWarmup fonts;
@@ -135,9 +142,9 @@ int main(int argc, char** argv) {
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
     services.stopRequested = [] { return qv::stopSignal() != 0; };
-    services.tempFolderMade = [&](const std::string& folder) {
-        std::lock_guard lock(folderMutex);
-        folderToRemove = folder;
+    services.tempFolderMade = [](const std::string& made) {
+        std::lock_guard lock(folder.mutex);
+        folder.path = made;
     };
 
     qv::menu::frmMain window(services);

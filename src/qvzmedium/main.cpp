@@ -35,5 +35,5 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     ConsoleSink log;
     return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
-                                        qv::medium::systemSetup(programFolder()));
+                                        [] { return qv::medium::systemSetup(programFolder()); });
 }

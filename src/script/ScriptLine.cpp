@@ -30,6 +30,16 @@ ItemFields splitItemFields(std::string_view value) {
     return fields;
 }
 
+std::optional<std::string> sectionHeaderKey(std::string_view raw) {
+    const std::string_view line = trimBlanks(raw);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+    return toUpperAscii(line.substr(1, line.size() - 2));
+}
+
+std::string sectionLookupKey(std::string_view name) { return toUpperAscii(trimBlanks(name)); }
+
+bool startsSection(std::string_view prepared) { return !prepared.empty() && prepared[0] == '['; }
+
 bool isItemKey(std::string_view key) { return key == "ITEM" || key == "MENU"; }
 
 bool isFileKey(std::string_view key) {

@@ -3,6 +3,7 @@
 // package creator: comments, key lines and the fields of an item line.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,17 @@ struct KeyLine {
     std::string value;  // text after it, as written
 };
 KeyLine splitKeyLine(std::string_view prepared);
+
+// Section headers, as the menu finds them: a line that is "[" NAME "]" once
+// its outer blanks are gone (nothing may follow the "]", not even a
+// comment). Its key is NAME in upper case, blanks inside kept: "[ Two ]" is
+// no header for "Two". A section is looked for by its name trimmed and in
+// upper case, and the first header with that key wins.
+std::optional<std::string> sectionHeaderKey(std::string_view raw);
+std::string sectionLookupKey(std::string_view name);
+// Whether a line ends the section before it: its text, comment cut, starts
+// with "[" (whether or not a MENU command can open it).
+bool startsSection(std::string_view prepared);
 
 // Keys whose line is an item: "ITEM", or "MENU" written the same way.
 bool isItemKey(std::string_view key);

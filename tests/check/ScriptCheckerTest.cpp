@@ -1,6 +1,7 @@
 // The script checker: one row per finding it makes (and a clean script that makes none), with probes that decode by a file's first bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "check/ScriptChecker.h"
+#include "menu/MenuScript.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -96,7 +98,7 @@ std::vector<CheckCase> checkCases() {
         {"section_twice", "[Quvaro]\nITEM=Q|||QUIT||\n[quvaro]\nTITLE=x\n", {},
          {"3 warning section [quvaro] comes again: the menu reads only the first"}},
         {"header_without_closing_bracket", "[Quvaro]\nITEM=Q|||QUIT||\n[Tools\nTITLE=x\n", {},
-         {"3 error header '[Tools' has no closing ']'", "3 warning section [Tools] is not reached"}},
+         {"3 error header '[Tools' is not just [NAME]"}},
         {"line_before_any_section", "TITLE=x\n[Quvaro]\nITEM=Q|||QUIT||\n", {},
          {"1 warning line before the first section is ignored"}},
     };
@@ -134,5 +136,51 @@ TEST(ScriptCheckerFormatTest, AScriptThatCannotBeReadIsNoFinding) {
     EXPECT_EQ(ScriptChecker({"/", false, {}}, {}).check("/nonexistent/menu.def", findings),
               qv::check::CheckStatus::Unreadable);
 }
+
+}  // namespace
+
+namespace {
+
+// Whether the checker's "section exists" is the menu's, for header lines
+// the menu reads in its own way: blanks inside or outside the brackets, a
+// comment after the header, no closing bracket, case.
+struct HeaderCase {
+    const char* name;
+    const char* header;
+    const char* menuName;
+    bool opens;
+};
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionAgreementTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(SectionAgreementTest, TheCheckerFindsASectionExactlyWhenTheMenuDoes) {
+    const HeaderCase& c = GetParam();
+    qv::test::TempDir dir;
+    const fs::path script = dir.write("menu.def", std::string("[Quvaro]\nITEM=Go|||MENU ") + c.menuName + "||\n" +
+                                                      c.header + "\nTITLE=there\n");
+    std::vector<Finding> findings;
+    ScriptChecker checker({dir.path(), false, {}}, fakeProbes());
+    ASSERT_EQ(checker.check(script, findings), qv::check::CheckStatus::Checked);
+    const bool menuFinds = qv::menu::readSection(script.string(), c.menuName).hasKeys();
+    EXPECT_EQ(menuFinds, c.opens);
+    EXPECT_EQ(checker.hasSection(c.menuName), menuFinds);
+    const bool reported = std::any_of(findings.begin(), findings.end(),
+                                      [](const Finding& f) { return f.error && f.line == 2; });
+    EXPECT_EQ(reported, !menuFinds) << "the MENU line is an error exactly when the menu cannot open it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SectionAgreementTest,
+    testing::Values(HeaderCase{"plain", "[Two]", "Two", true}, HeaderCase{"other_case", "[tWO]", "two", true},
+                    HeaderCase{"blanks_around_the_line", "   [Two]  ", "Two", true},
+                    HeaderCase{"tab_after_the_header", "[Two]\t", "Two", false},
+                    HeaderCase{"blanks_in_the_menu_command", "[Two]", "  Two ", true},
+                    HeaderCase{"blanks_inside_the_brackets", "[ Two ]", "Two", false},
+                    HeaderCase{"comment_after_the_header", "[Two] \\\\ the second page", "Two", false},
+                    HeaderCase{"no_closing_bracket", "[Two", "Two", false},
+                    HeaderCase{"bracket_twice", "[Two]]", "Two", false},
+                    HeaderCase{"bracket_twice_named_so", "[Two]]", "Two]", true}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

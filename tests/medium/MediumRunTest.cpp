@@ -110,7 +110,7 @@ public:
 
     Ran medium(std::vector<std::string> arguments) {
         std::ostringstream out, err;
-        const int status = qv::medium::runMediumProgram(arguments, sink, out, err, setup());
+        const int status = qv::medium::runMediumProgram(arguments, sink, out, err, [this] { return setup(); });
         return {status, err.str()};
     }
 
@@ -337,7 +337,7 @@ int stoppedRun(MediumRunTest& test, std::vector<std::string> arguments) {
         qv::installStopSignals();
         test.onStrip = [] { raise(SIGTERM); };
         std::ostringstream out, err;
-        _exit(qv::medium::runMediumProgram(arguments, test.sink, out, err, test.setup()));
+        _exit(qv::medium::runMediumProgram(arguments, test.sink, out, err, [&] { return test.setup(); }));
     }
     int status = 0;
     waitpid(child, &status, 0);
