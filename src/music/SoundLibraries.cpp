@@ -48,7 +48,7 @@ std::unique_ptr<SoundLibraries> open() {
     QV_RESOLVE(sdl, SDL_AudioStreamAvailable);
     QV_RESOLVE(sdl, SDL_AudioStreamFlush);
     Resolver sndfile(kSndfileLibrary);
-    QV_RESOLVE(sndfile, sf_open_fd);
+    QV_RESOLVE(sndfile, sf_open_virtual);
     QV_RESOLVE(sndfile, sf_readf_float);
     QV_RESOLVE(sndfile, sf_close);
     Resolver openmpt(kOpenmptLibrary);

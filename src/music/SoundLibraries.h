@@ -25,7 +25,7 @@ struct SoundLibraries {
     decltype(&::SDL_AudioStreamAvailable) SDL_AudioStreamAvailable = nullptr;
     decltype(&::SDL_AudioStreamFlush) SDL_AudioStreamFlush = nullptr;
     // libsndfile
-    decltype(&::sf_open_fd) sf_open_fd = nullptr;
+    decltype(&::sf_open_virtual) sf_open_virtual = nullptr;
     decltype(&::sf_readf_float) sf_readf_float = nullptr;
     decltype(&::sf_close) sf_close = nullptr;
     // libopenmpt

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,41 @@ int lengthInMs(sf_count_t frames, int rate) {
     return static_cast<int>(frames / rate * 1000 + frames % rate * 1000 / rate);
 }
 
+// The file as libsndfile sees it (the user data is {descriptor, offset}):
+// reads at our own offset with pread, so nothing else moves it.
+using FilePosition = StreamDecoder::Position;
+
+sf_count_t fileLength(void* user) {
+    struct stat info {};
+    return fstat(static_cast<FilePosition*>(user)->fd, &info) == 0 ? info.st_size : -1;
+}
+
+sf_count_t fileSeek(sf_count_t offset, int whence, void* user) {
+    auto* file = static_cast<FilePosition*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) base = file->offset;
+    else if (whence == SEEK_END) base = fileLength(user);
+    else if (whence != SEEK_SET) return -1;
+    if (base < 0 || offset < -base || offset > INT64_MAX - base) return -1;
+    file->offset = base + offset;
+    return file->offset;
+}
+
+sf_count_t fileRead(void* buffer, sf_count_t count, void* user) {
+    auto* file = static_cast<FilePosition*>(user);
+    if (count <= 0) return 0;
+    const ssize_t got = pread(file->fd, buffer, static_cast<size_t>(count), file->offset);
+    if (got <= 0) return 0;
+    file->offset += got;
+    return got;
+}
+
+sf_count_t fileWrite(const void*, sf_count_t, void*) { return 0; }  // read only
+
+sf_count_t fileTell(void* user) { return static_cast<FilePosition*>(user)->offset; }
+
+SF_VIRTUAL_IO kFileCalls{fileLength, fileSeek, fileRead, fileWrite, fileTell};
+
 }  // namespace
 
 std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int outputRate) {
@@ -36,12 +72,13 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& file, int 
     FileHandle handle = openRegularFile(file);
     if (!libraries || !handle) return nullptr;
     SF_INFO info{};
-    // SF_FALSE: the descriptor stays ours whatever happens (libsndfile
-    // versions differ in whether a failed open closes it).
-    SNDFILE* sound = libraries->sf_open_fd(fileno(handle.get()), SFM_READ, &info, SF_FALSE);
-    if (!sound) return nullptr;
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(*libraries));
     decoder->handle_ = std::move(handle);
+    decoder->position_.fd = fileno(decoder->handle_.get());
+    // libsndfile reads through our own calls: the descriptor is never its
+    // to close (a failed sf_open_fd closes it even when told not to).
+    SNDFILE* sound = libraries->sf_open_virtual(&kFileCalls, SFM_READ, &info, &decoder->position_);
+    if (!sound) return nullptr;
     decoder->file_ = sound;
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
         info.samplerate > kMaxRate || info.frames < 0)

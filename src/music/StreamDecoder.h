@@ -28,14 +28,22 @@ public:
     size_t render(float* stereo, size_t frames) override;
     int length() const override { return lengthMs_; }
 
+    // Where libsndfile reads: the file's descriptor and its own offset.
+    struct Position {
+        int fd = -1;
+        int64_t offset = 0;
+    };
+
 private:
     explicit StreamDecoder(const SoundLibraries& libraries) : lib_(libraries) {}
 
     const SoundLibraries& lib_;
     // The open file (close-on-exec, so a program that RUN starts never
-    // inherits it); libsndfile reads its descriptor and never closes it.
-    // Closed after file_, as members go after the destructor's body.
+    // inherits it); libsndfile reads it through our own calls at our own
+    // position and never closes it. Closed after file_, as members go after
+    // the destructor's body.
     FileHandle handle_;
+    Position position_;
     SNDFILE* file_ = nullptr;
     _SDL_AudioStream* converter_ = nullptr;
     int channels_ = 0;
