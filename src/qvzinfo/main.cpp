@@ -1,16 +1,23 @@
 // qvzinfo: lists, tests and extracts packages and checks menu scripts, on
-// the command line.
+// the command line. It loads no Qt and no sound library for the package
+// commands; the checker's probes open what they need when they need it.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "info/PackageInfo.h"
-#include "menu/gui/MenuProbes.h"
+#include "music/MusicProbe.h"
+#include "platform/OwnProgram.h"
+#include "platform/ProcessStarter.h"
 #include "platform/StopSignals.h"
+#include "qvzinfo/PictureProbe.h"
 
 int main(int argc, char** argv) {
     // A stop signal ends an extraction between entries, its temporary files removed.
     qv::installStopSignals();
-    return qv::info::runPackageInfo(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                    qv::menu::menuProbes());
+    qv::check::CheckProbes probes;
+    probes.pictureDecodes = qv::info::pictureProbe(qv::ownProgramFile(argv[0]), std::cerr);
+    probes.musicOpens = qv::music::musicFileOpens;
+    probes.programFound = [](const std::string& program) { return qv::findProgram(program).has_value(); };
+    return qv::info::runPackageInfo(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, probes);
 }

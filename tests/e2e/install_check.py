@@ -6,6 +6,7 @@ with the installed menu program, which the installed qvzinfo finds sound; man
 reads every page; cpack makes a .deb that holds the same files, which
 lintian passes without an error or a warning."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -43,6 +44,20 @@ def main():
                                 capture_output=True, text=True)
         check("the installed qvzinfo finds it sound", tested.returncode == 0 and tested.stdout == "OK\n",
               tested.stdout + tested.stderr)
+        # The checker's picture probe is a module the installed qvzinfo finds
+        # in libexec; listing a package loads no Qt.
+        with open(os.path.join(disc, "bad.def"), "w") as f:
+            f.write("[Quvaro]\nBACKPICTURE=bad.png\nITEM=Quit|||QUIT||\n")
+        with open(os.path.join(disc, "bad.png"), "w") as f:
+            f.write("not a picture")
+        checked = subprocess.run([os.path.join(prefix, "bin", "qvzinfo"), "check", "bad.def"], cwd=disc,
+                                 capture_output=True, text=True)
+        check("the installed qvzinfo check decodes pictures", checked.returncode == 1 and
+              "picture 'bad.png' cannot be decoded" in checked.stdout, checked.stdout + checked.stderr)
+        listed = subprocess.run([os.path.join(prefix, "bin", "qvzinfo"), "list", "MENU.EXE"], cwd=disc,
+                                capture_output=True, text=True, env=dict(os.environ, LD_DEBUG="files"))
+        loaded = sorted(set(re.findall(r"file=(lib(?:Qt6|SDL2|sndfile|openmpt)\S*)", listed.stderr)))
+        check("qvzinfo list loads no Qt and no sound library", listed.returncode == 0 and not loaded, str(loaded))
 
         # One version number: the project's, in every program and manual page.
         with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:

@@ -34,6 +34,8 @@ struct StartupCase {
     bool packaged = false;
     bool progressWindow = false;  // large enough to show it
 };
+// ctest's names show the row's name, not its bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
 const Bytes kScript = bytesOf("[Quvaro]\r\nITEM=One|||QUIT|ICON.PNG|\r\n");
 const Bytes kProgram = qv::test::noiseBytes(5000, 7);

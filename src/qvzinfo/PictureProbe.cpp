@@ -1,0 +1,53 @@
+#include "qvzinfo/PictureProbe.h"
+
+#include <dlfcn.h>
+
+#include <ostream>
+
+#ifndef QV_PROBE_MODULE_DIR
+#define QV_PROBE_MODULE_DIR "../libexec/quvaro"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qv::info {
+namespace {
+
+constexpr const char* kModuleName = "qvzinfo-pictures.so";
+using Decodes = int (*)(const char*);
+
+Decodes openModule(const fs::path& programFile) {
+    const fs::path folder = programFile.parent_path();
+    for (const fs::path& candidate : {folder / kModuleName, folder / QV_PROBE_MODULE_DIR / kModuleName}) {
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        if (auto decodes = reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_decodes"))) return decodes;
+        dlclose(module);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::function<bool(const std::string&)> pictureProbe(const fs::path& programFile, std::ostream& err) {
+    // Opened once, at the first picture; a module that is missing is said once.
+    struct Lazy {
+        fs::path program;
+        std::ostream* err;
+        bool tried = false;
+        Decodes decodes = nullptr;
+    };
+    auto lazy = std::make_shared<Lazy>(Lazy{programFile, &err});
+    return [lazy](const std::string& path) {
+        if (!lazy->tried) {
+            lazy->tried = true;
+            lazy->decodes = openModule(lazy->program);
+            if (!lazy->decodes)
+                *lazy->err << "qvzinfo: pictures are not checked: " << kModuleName << " cannot be opened ("
+                           << (dlerror() ? "not found" : "no probe in it") << ")\n";
+        }
+        return !lazy->decodes || lazy->decodes(path.c_str()) != 0;
+    };
+}
+
+}  // namespace qv::info
