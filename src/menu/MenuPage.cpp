@@ -71,7 +71,7 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
     return page;
 }
 
-std::optional<HoverChange> hoverChange(int current, int index, const std::string& previewFile,
+std::optional<HoverChange> hoverChange(int current, int index, const std::optional<std::string>& previewFile,
                                        const std::string& statusText) {
     if (index == current || index < 0 || index >= kMaxItems) return std::nullopt;
     HoverChange change;

@@ -39,7 +39,9 @@ struct ItemView {
     std::string info;          // with its two leading blanks
     std::string statusText;
     std::string command;
-    std::string previewFile;   // the file rule applied; empty: none
+    // The file rule applied; none: no preview field; "" ("#" alone): the
+    // empty path, which loads as an empty picture and clears the box.
+    std::optional<std::string> previewFile;
     std::string iconFile;      // by the file rule, upper case
     Point icon, captionAt, infoAt;
     bool enabled = false;      // an item without a command is greyed
@@ -55,10 +57,10 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
 // when it is the same item or no item.
 struct HoverChange {
     int hideInfo = -1;                 // the info label to hide, or -1
-    std::string previewFile;           // to load into the preview; empty: keep
+    std::optional<std::string> previewFile;  // to load into the preview; none: keep
     std::optional<std::string> status; // the status line's new text; nothing: keep
 };
-std::optional<HoverChange> hoverChange(int current, int index, const std::string& previewFile,
+std::optional<HoverChange> hoverChange(int current, int index, const std::optional<std::string>& previewFile,
                                        const std::string& statusText);
 
 // What a click on an item with this command does.

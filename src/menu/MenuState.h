@@ -3,6 +3,7 @@
 // left for hover, clicks and closing.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "menu/MenuPage.h"
@@ -14,7 +15,7 @@ struct MenuState {
     int itemCount = 0;
     std::array<std::string, kMaxItems> itemCommand;
     std::array<std::string, kMaxItems> itemStatusText;
-    std::array<std::string, kMaxItems> itemPreviewFile;
+    std::array<std::optional<std::string>, kMaxItems> itemPreviewFile;  // none: keep; "": an empty picture
     int hoverIndex = 0;
     std::string versionText;
     int itemAlignMode = 0;

@@ -21,6 +21,9 @@ bool ItemInput::controlEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const ControlHit hit = window_.controls_.hit(watched);
     const bool itemControl = hit.part == Part::Caption || hit.part == Part::Icon || hit.part == Part::Info;
+    // A greyed item's controls take no mouse at all: its events go on to
+    // the window beneath, as over the background.
+    if (itemControl && !static_cast<QWidget*>(watched)->isEnabled()) return false;
     // A click is a press and a release on the same control. The second press
     // of a double-click arrives as a double-click event and starts no click,
     // so a double-click runs the item once.

@@ -246,9 +246,12 @@ void frmMain::HoverItem(int index) {
     if (!change) return;
     if (change->hideInfo >= 0) controls_.items[static_cast<size_t>(change->hideInfo)].eInfoLabel->hide();
     controls_.items[slot].eInfoLabel->show();
-    if (!change->previewFile.empty())
-        if (auto picture = loadPicture(change->previewFile))
+    if (change->previewFile) {
+        if (change->previewFile->empty())
+            controls_.preview->setPixmap(QPixmap());  // "#" alone: the empty picture
+        else if (auto picture = loadPicture(*change->previewFile))
             controls_.preview->setPixmap(*picture);
+    }
     if (change->status) setCaption(controls_.statusLine, displayText(*change->status));
     state_.hoverIndex = index;
 }

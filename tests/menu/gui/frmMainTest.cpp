@@ -328,6 +328,40 @@ private slots:
         QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
     }
 
+    // A greyed item's label and icon take no hover: no info label, preview or
+    // status change; over them the mouse is over the background.
+    void greyedItemsTakeNoHover() {
+        auto window = loadedPage();
+        QVERIFY(window);
+        const QString resting = statusLine(*window)->text();
+        for (QWidget* control : {static_cast<QWidget*>(itemCaption(*window, 1)), static_cast<QWidget*>(itemIcon(*window, 1))}) {
+            moveOver(control);
+            QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
+            QVERIFY(!itemInfo(*window, 1)->isVisibleTo(window.get()));
+            QCOMPARE(statusLine(*window)->text(), resting);
+            clickOn(control);
+            QCOMPARE(processes.started.size(), size_t(0));
+        }
+        moveOver(itemCaption(*window, 0));
+        QCOMPARE(window->state().hoverIndex, 0);
+        moveOver(itemCaption(*window, 1));  // as over the background: the hover ends
+        QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
+        QVERIFY(!itemInfo(*window, 1)->isVisibleTo(window.get()));
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::gray));
+    }
+
+    // "#" alone names the empty path: an empty picture, which clears the box.
+    void aPreviewOfHashAloneClearsThePreviewBox() {
+        writePageFiles();
+        auto window = windowOnScript("[Quvaro]\r\nITEM=Install|i|s|QUIT|icon.png|prev.png\r\nITEM=Blank|i|s|QUIT|icon.png|#\r\n");
+        QVERIFY(window);
+        moveOver(itemCaption(*window, 0));
+        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        moveOver(itemCaption(*window, 1));
+        QCOMPARE(window->state().hoverIndex, 1);
+        QVERIFY(previewImage(*window)->pixmap().isNull());
+    }
+
     void clicksRunTheItemsCommands() {
         dir->write("classes.ini", bytesOf("[.INF]\n@=inffile\n[inffile\\Shell\\Install\\Command]\n@=/usr/bin/inst --quiet \"%1\"\n"));
         dir->write("cd/Drivers/Setup.INF", bytesOf("x"));
