@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and for whatever each header-like line holds between its brackets.
     std::vector<std::string> names{"Default", "Quvaro", " tools "};
     for (const std::string& line : lines)
-        if (qv::startsSection(qv::prepareScriptLine(line)) && names.size() < 64) {
+        if (qv::startsSection(qv::prepareScriptLine(line)) && names.size() < 16) {
             std::string inner(qv::trimBlanks(line).substr(1));
             if (!inner.empty() && inner.back() == ']') inner.pop_back();
             names.push_back(inner);

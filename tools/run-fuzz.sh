@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_FUZZ=ON -DCMAKE_BUIL
 cmake --build build-fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in package_reader package_round_trip script command_line music; do
+for target in package_reader package_round_trip script command_line music version_needs; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/"$target"/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"

@@ -100,6 +100,7 @@ VersionNeeds parseVersionNeeds(const ReadBytes& read, uint64_t fileSize) {
             if (next == 0) break;
             at += next;
         }
+        break;  // a file has one such section; a forged file's others are not read
     }
     return result;
 }
