@@ -82,6 +82,20 @@ void Module1::InitMusic(int timerId) {
     if (host_.timer) host_.timer(true);
 }
 
+void Module1::endBusy() {
+    musicBusy = false;
+    if (whenIdle_) {
+        const std::function<void()> then = std::move(whenIdle_);
+        whenIdle_ = nullptr;
+        then();
+    }
+}
+
+void Module1::WhenIdle(std::function<void()> then) {
+    if (MusicBusy()) whenIdle_ = std::move(then);
+    else if (then) then();
+}
+
 bool Module1::CloseMusic() {
     if (starting_) {
         startCancelled_ = true;
@@ -145,7 +159,7 @@ void Module1::PlayMusic() {
             StopMusic(false);
             PlayMusic();
         }
-        musicBusy = false;
+        endBusy();
         return;
     }
     musicBusy = true;
@@ -158,7 +172,7 @@ void Module1::PlayMusic() {
         musicLastTime = -1;
         musicPlaying = true;
     }
-    musicBusy = false;
+    endBusy();
 }
 
 void Module1::StopMusic(bool immediate) {
@@ -184,7 +198,7 @@ void Module1::StopMusic(bool immediate) {
         layer_->streamClose(musicHandle);
         layer_->stopChannel(musicChannel);
     }
-    musicBusy = false;
+    endBusy();
     musicPlaying = false;
 }
 
@@ -193,7 +207,7 @@ void Module1::CrossFadeTo(bool newIsModule) {
     musicBusy = true;
     const Track fresh = startTrack(newIsModule, nextMusicFile, 0);
     if (fresh.handle == 0) {
-        musicBusy = false;  // the old track plays on
+        endBusy();  // the old track plays on
         return;
     }
     WaitHundredths(50);
@@ -222,7 +236,7 @@ void Module1::CrossFadeTo(bool newIsModule) {
     }
     WaitHundredths(30);
 
-    musicBusy = false;
+    endBusy();
     StopMusic(true);
     musicChannel = newIsModule ? 0 : fresh.channel;
     musicPlaying = true;
@@ -236,7 +250,7 @@ void Module1::CrossFadeTo(bool newIsModule) {
         musicLastTime = -1;
     }
     musicPlaying = true;
-    musicBusy = false;
+    endBusy();
 }
 
 void Module1::MusicTimerTick() {

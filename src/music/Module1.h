@@ -35,6 +35,8 @@ public:
     bool CloseMusic() override;
     void SetNextMusic(const std::string& file, bool changeNow) override;
     void SetCrossFade(bool on) override { crossFadeOn = on; }
+    bool MusicBusy() const override { return !starting_ && musicReady && musicBusy; }
+    void WhenIdle(std::function<void()> then) override;
     void MusicTimerTick();
 
     enum class FileType { None, Stream, Module };
@@ -79,6 +81,8 @@ private:
     SoundLayer* layer_;
     MusicHost host_;
     bool starting_ = false;         // in InitMusic's pause
+    std::function<void()> whenIdle_;  // runs when the operation in progress ends
+    void endBusy();
     bool startCancelled_ = false;   // closed during that pause
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // What the menu window asks of the music player.
+#include <functional>
 #include <string>
 
 namespace qv::music {
@@ -14,6 +15,12 @@ public:
     // Asks for file to be started at the next tick.
     virtual void SetNextMusic(const std::string& file, bool changeNow) = 0;
     virtual void SetCrossFade(bool on) = 0;
+    // Whether a music operation (a cross-fade, a change of track) is in
+    // progress, so that CloseMusic would refuse.
+    virtual bool MusicBusy() const = 0;
+    // Runs then once no music operation is in progress: at once when none
+    // is, else when the one in progress ends. A later call replaces it.
+    virtual void WhenIdle(std::function<void()> then) = 0;
 };
 
 }  // namespace qv::music

@@ -20,6 +20,17 @@ public:
     }
     void SetNextMusic(const std::string& file, bool changeNow) override { nextMusic.emplace_back(file, changeNow); }
     void SetCrossFade(bool on) override { crossFade.push_back(on); }
+    bool MusicBusy() const override { return busy; }
+    void WhenIdle(std::function<void()> then) override {
+        if (busy) whenIdle = std::move(then);
+        else then();
+    }
+    // The operation in progress ends.
+    void endBusy() {
+        busy = false;
+        if (auto then = std::exchange(whenIdle, nullptr)) then();
+    }
+    std::function<void()> whenIdle;
 
     std::vector<int> initCalls;
     int closeCalls = 0;

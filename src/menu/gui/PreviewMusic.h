@@ -17,6 +17,8 @@ public:
     bool CloseMusic() override { return player_->CloseMusic(); }
     void SetNextMusic(const std::string& file, bool changeNow) override;
     void SetCrossFade(bool on) override { player_->SetCrossFade(on); }
+    bool MusicBusy() const override { return player_->MusicBusy(); }
+    void WhenIdle(std::function<void()> then) override { player_->WhenIdle(std::move(then)); }
 
     // While on, an unchanged request is passed over.
     void keepUnchanged(bool on) { keep_ = on; }

@@ -1,6 +1,7 @@
 #include "menu/gui/frmMain.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,9 +120,34 @@ bool frmMain::Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (services_.music && services_.music->MusicBusy()) {
+        // Asked in the middle of a cross-fade: remembered, and the window
+        // closes as soon as it ends. A second request changes nothing; items
+        // still work meanwhile.
+        event->ignore();
+        if (!closePending_) {
+            closePending_ = true;
+            services_.music->WhenIdle([self = QPointer<frmMain>(this)] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] {
+                        self->closePending_ = false;
+                        self->close();
+                    });
+            });
+        }
+        return;
+    }
+    // The window goes at once; the music fades out behind it and the
+    // unpacked files go after that.
+    const bool wasVisible = isVisible();
+    hide();
     closed_ = Unload();
-    if (closed_) event->accept();
-    else event->ignore();
+    if (closed_) {
+        event->accept();
+    } else {
+        if (wasVisible) show();
+        event->ignore();
+    }
 }
 
 // --- Menu pages -------------------------------------------------------------

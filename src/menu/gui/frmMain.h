@@ -115,6 +115,7 @@ private:
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     ItemInput input_{*this};
     bool closed_ = false;
+    bool closePending_ = false;  // a close asked for during a cross-fade
     int pageNumber_ = 0;  // counts the pages loaded
 };
 

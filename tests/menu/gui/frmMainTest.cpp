@@ -486,9 +486,10 @@ private slots:
         QCOMPARE(window->windowTitle(), caption);
     }
 
-    // A refused close changes nothing: the unpacked files stay and the items
-    // that use them still work.
-    void escapeClosesAndBusyMusicKeepsTheWindowOpen() {
+    // A close asked for while the music is busy is remembered: meanwhile the
+    // unpacked files stay and the items that use them still work; it goes
+    // ahead once the music is idle, and only once.
+    void aCloseDuringBusyMusicWaitsForIt() {
         dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nITEM=A|||QUIT||\n"
                                                                             "ITEM=Setup|||RUN setup.sh||\n")},
                                                        {"SETUP.SH", bytesOf("#!/bin/sh\n")}}));
@@ -498,23 +499,64 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         music.busy = true;
         escButton(*window)->click();
+        QTest::keyClick(window.get(), Qt::Key_Escape);  // a second request changes nothing
+        QCoreApplication::processEvents();
         QVERIFY(window->isVisible());
+        QCOMPARE(music.closeCalls, 0);
         QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "SETUP.SH"));
         QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "MENU.DEF"));
         clickOn(itemCaption(*window, 1));
         QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
-        music.busy = false;
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        QVERIFY(!window->isVisible());
-        QCOMPARE(music.closeCalls, 2);
+        music.endBusy();  // the cross-fade ends: the close remembered goes ahead
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QCOMPARE(music.closeCalls, 1);
         QVERIFY(tempFolders().empty());
     }
 
+    // A normal close: the window goes at once, and the music fades out
+    // behind it; the files go after the fade.
+    void aCloseHidesTheWindowAtOnceAndTheMusicFadesOutBehindIt() {
+        dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nMUSIC=a.wav\nITEM=Quit|||QUIT||\n")},
+                                                       {"A.WAV", bytesOf("a")}}));
+        qv::test::FakeSoundLayer layer;
+        double now = 3600.0;
+        std::function<void()> duringWait;
+        qv::music::Module1 player(&layer, {[&] { return now; },
+                                           [&] {
+                                               now += 0.01;
+                                               if (duringWait) duringWait();
+                                               QCoreApplication::processEvents();
+                                           },
+                                           [](bool) {}, nullptr, nullptr});
+        auto window = makeWindow("quvaro", &player);
+        QVERIFY(window->Load());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::string folder = window->state().tempFolder;
+        player.MusicTimerTick();
+        QVERIFY(layer.playing());
+        int waits = 0;
+        bool shownDuringFade = false, filesDuringFade = true;
+        duringWait = [&] {
+            ++waits;
+            shownDuringFade = shownDuringFade || window->isVisible();
+            filesDuringFade = filesDuringFade && fs::exists(fs::path(folder) / "A.WAV");
+        };
+        clickOn(itemCaption(*window, 0));  // QUIT
+        duringWait = nullptr;
+        QVERIFY(waits > 0);
+        QVERIFY(!shownDuringFade);
+        QVERIFY(filesDuringFade);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(layer.closes, 1);
+        QVERIFY(!fs::exists(folder));
+    }
+
     // The real player on a silent sound layer, on an unpacked package: Esc in
-    // the middle of a cross-fade is refused, the page change it followed
-    // completes, the unpacked files stay and their items still work; Esc
-    // afterwards closes after a fade-out and the files go.
-    void escapeDuringACrossFadeKeepsTheWindowOpen() {
+    // the middle of a cross-fade is remembered, the cross-fade goes to its
+    // end with the window up, the files stay and the items work meanwhile;
+    // then the window closes by itself, after a fade-out, and the files go.
+    void quitDuringACrossFadeClosesWhenItEnds() {
         dir->write("cd/quvaro.qvz",
                    compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nCROSSFADE=1\nMUSIC=a.wav\nITEM=Next|||MENU Two||\n"
                                                            "[Two]\nMUSIC=b.ogg\nITEM=Back|||MENU Quvaro||\n"
@@ -542,25 +584,31 @@ private slots:
 
         clickOn(itemCaption(*window, 0));  // MENU Two: b.ogg at the next tick, cross-faded
         int escapes = 0;
+        bool visibleDuringFade = true, filesDuringFade = true;
         duringWait = [&] {
-            if (player.musicBusy && escapes == 0 && layer.opened(folder + "B.OGG").size() == 1) {
+            if (!player.musicBusy || layer.opened(folder + "B.OGG").size() != 1) return;
+            if (escapes < 2) {  // a second request changes nothing
                 ++escapes;
                 QTest::keyClick(window.get(), Qt::Key_Escape);
+                if (escapes == 2) clickOn(itemCaption(*window, 1));  // items still work meanwhile
             }
+            visibleDuringFade = visibleDuringFade && window->isVisible();
+            for (const char* name : {"MENU.DEF", "A.WAV", "B.OGG", "SETUP.SH"})
+                filesDuringFade = filesDuringFade && fs::exists(fs::path(folder) / name);
         };
         player.MusicTimerTick();
         duringWait = nullptr;
-        QCOMPARE(escapes, 1);
-        QVERIFY(window->isVisible());
-        QCOMPARE(layer.playing()->file, folder + "B.OGG");
-        QCOMPARE(layer.playing()->volumes.back(), 192);
-        for (const char* name : {"MENU.DEF", "A.WAV", "B.OGG", "SETUP.SH"}) QVERIFY(fs::exists(fs::path(folder) / name));
-        clickOn(itemCaption(*window, 1));
+        QCOMPARE(escapes, 2);
+        QVERIFY(visibleDuringFade);
+        QVERIFY(filesDuringFade);
         QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
+        QCOMPARE(layer.playing()->file, folder + "B.OGG");
+        QCOMPARE(layer.playing()->volumes.back(), 192);  // the cross-fade went to its end
 
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        QVERIFY(!window->isVisible());
-        QCOMPARE(layer.closes, 1);
+        // Once it ended, the remembered close goes ahead by itself: the
+        // window goes, the music fades out, the files go.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(layer.closes, 1, 10000);
         QVERIFY(layer.opened(folder + "B.OGG").front()->freed);
         QVERIFY(!fs::exists(folder));
     }
