@@ -175,15 +175,16 @@ private slots:
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
 
-        music.busy = true;
+        music.busy = true;  // Quit during a cross-fade: remembered
         press(window.get(), "End Space");
         QVERIFY(window->isVisible());
-        QCOMPARE(music.closeCalls, 1);
+        QCOMPARE(music.closeCalls, 0);
         QCOMPARE(window->keyboardItem(), 1);
-        music.busy = false;
-        press(window.get(), "Return");
-        QVERIFY(!window->isVisible());
-        QCOMPARE(music.closeCalls, 2);
+        press(window.get(), "Return");  // a second request changes nothing
+        QVERIFY(window->isVisible());
+        music.endBusy();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QCOMPARE(music.closeCalls, 1);
     }
 
     // The ring is drawn outside the item: the item's pixels are those of a
