@@ -6,6 +6,7 @@
 
 #include "menu/gui/ItemAccessible.h"
 #include "menu/gui/ItemCaption.h"
+#include "menu/gui/MenuWindowAccessible.h"
 #include "menu/gui/StatusAccessible.h"
 #include "menu/gui/frmMain.h"
 
@@ -15,7 +16,9 @@ namespace {
 QAccessibleInterface* menuInterface(const QString& className, QObject* object) {
     // The menu is a window of its own (named by its title), not a pane.
     if (className == QLatin1String(frmMain::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return new MenuWindowAccessible(static_cast<QWidget*>(object));
+    if (auto* label = qobject_cast<QLabel*>(object); label && label->objectName() == QLatin1String("preview"))
+        return new PreviewAccessible(label);
     if (auto* caption = qobject_cast<ItemCaption*>(object)) return new ItemAccessible(caption);
     if (auto* label = qobject_cast<QLabel*>(object); label && label->objectName() == StatusAccessible::kObjectName)
         return new StatusAccessible(label);

@@ -91,6 +91,7 @@ MenuControls buildMenuControls(frmMain& window) {
     c.eButton = named(new QPushButton(&window), "eButton");
     c.eButton->setFocusPolicy(Qt::NoFocus);
     c.eButton->setGeometry(-20, -20, 9, 13);
+    c.eButton->setAccessibleName("Close");  // out of the tree all the same (MenuWindowAccessible)
     QObject::connect(c.eButton, &QPushButton::clicked, &window, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     QObject::connect(escape, &QShortcut::activated, c.eButton, &QPushButton::click);

@@ -215,6 +215,52 @@ private slots:
         QCOMPARE(window->grab().toImage(), hovered);
     }
 
+    // The tree a screen reader walks holds the shown items (named buttons with
+    // their info text), the status line and, while an item is hovered, the
+    // preview named after it: no unused slot, no hidden or empty label, no
+    // unnamed control, nothing of no size, not the Esc control.
+    void theAccessibleTreeHoldsNoStrayControl() {
+        dir->write("cd/icon.png", qv::test::png(Qt::green));
+        dir->write("cd/prev.png", qv::test::png(Qt::blue, 240, 180));
+        auto window = windowOnScript("[Quvaro]\nTITLE=Demo disc\nITEMALIGNMODE=4\n"
+                                     "ITEM=Install|Copies files|Installing now|RUN setup.sh|icon.png|prev.png\n"
+                                     "ITEM=Greyed|no command|Nothing||icon.png|\nITEM=-\nITEM=Quit|Leave|Bye|QUIT|icon.png|\n");
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window.get());
+        // Each child as "ROLE NAME", and any fault as a line of its own.
+        const auto walk = [&] {
+            QStringList seen;
+            for (int i = 0; i < tree->childCount(); ++i) {
+                QAccessibleInterface* child = tree->child(i);
+                if (!child || tree->indexOfChild(child) != i) {
+                    seen << "fault: child " + QString::number(i) + " not found again";
+                    continue;
+                }
+                if (child->text(QAccessible::Name).isEmpty()) seen << "fault: an unnamed control";
+                if (child->rect().isEmpty()) seen << "fault: a control of no size";
+                if (child->role() == QAccessible::Button && child->text(QAccessible::Description).isEmpty())
+                    seen << "fault: an item without its info text";
+                seen << QString("%1 %2%3").arg(child->role()).arg(child->text(QAccessible::Name),
+                                                                    child->state().disabled ? " (greyed)" : "");
+            }
+            return seen;
+        };
+        const QString button = QString::number(QAccessible::Button);
+        const auto named = [](QWidget* widget) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            return QString::number(face->role()) + " " + face->text(QAccessible::Name);
+        };
+        QCOMPARE(walk(), (QStringList{button + " Install", button + " Greyed (greyed)", button + " Quit",
+                                      named(window->findChild<QLabel*>("aboutLabel")), named(statusLine(*window))}));
+        moveOver(itemCaption(*window, 0));
+        QVERIFY(walk().contains(QString::number(QAccessible::Graphic) + " Preview: Install"));
+        // Esc still closes, though its control is out of the tree.
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+    }
+
     // Names, roles, states and actions as a screen reader reads them, and the
     // events that tell it of focus and status changes.
     void screenReadersSeeButtonsAndTheStatusLine() {
