@@ -17,6 +17,7 @@ PACKAGES=(
   lintian desktop-file-utils
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
+  python3-pyatspi at-spi2-core dbus-bin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
