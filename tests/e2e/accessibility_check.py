@@ -21,7 +21,7 @@ except ImportError:
     print("the AT-SPI Python bindings (python3-pyatspi) are not installed: skipped")
     sys.exit(SKIPPED)
 
-from e2e_support import check, ended, finish, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, packed_demo, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -90,14 +90,11 @@ def main():
         ran = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env)
         sys.exit(ran.returncode)
     with xvfb_and_workspace("qv-a11y-") as (display, work):
-        disc = os.path.join(work, "disc")
-        shutil.copytree(DEMO, disc)
+        disc, packed = packed_demo(BIN, DEMO, work)
+        check("qvzpack /S packs the demo", packed)
         tmp = os.path.join(work, "tmp")
         os.mkdir(tmp)
         env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        packed = subprocess.run([os.path.join(BIN, "qvzpack"), "demo.def", "/S"], cwd=disc, env=env,
-                                capture_output=True, text=True)
-        check("qvzpack /S packs the demo", packed.returncode == 0)
         env.update(DISPLAY=display, TMPDIR=tmp, XDG_RUNTIME_DIR=work, SDL_AUDIODRIVER="dummy",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         os.environ["DISPLAY"] = display

@@ -7,12 +7,11 @@ cross-fade ends, then closes it by itself. Nothing is left in the
 temporary folder."""
 import array
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from e2e_support import check, ended, finish, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, packed_demo, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -63,15 +62,12 @@ def press_escape(env, wid):
 
 def main():
     with xvfb_and_workspace("qv-close-") as (display, work):
-        disc = os.path.join(work, "disc")
-        shutil.copytree(DEMO, disc)
+        disc, packed = packed_demo(BIN, DEMO, work)
+        check("qvzpack /S packs the demo", packed)
         tmp = os.path.join(work, "tmp")
         os.mkdir(tmp)
         audio = os.path.join(work, "heard.raw")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        packed = subprocess.run([os.path.join(BIN, "qvzpack"), "demo.def", "/S"], cwd=disc, env=env,
-                                capture_output=True, text=True)
-        check("qvzpack /S packs the demo", packed.returncode == 0)
         env.update(DISPLAY=display, TMPDIR=tmp, XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
 

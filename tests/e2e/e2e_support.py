@@ -44,6 +44,17 @@ def xvfb_and_workspace(prefix, screen="1024x768x24"):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def packed_demo(bin_dir, demo, work):
+    """The demo copied into work/disc and packed there with qvzpack /S (as
+    DEMO.EXE); the folder, and whether it was packed."""
+    disc = os.path.join(work, "disc")
+    shutil.copytree(demo, disc)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    packed = subprocess.run([os.path.join(bin_dir, "qvzpack"), "demo.def", "/S"], cwd=disc, env=env,
+                            capture_output=True, text=True)
+    return disc, packed.returncode == 0 and os.path.exists(os.path.join(disc, "DEMO.EXE"))
+
+
 def screenshot(env, path):
     subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", path], env=env, check=True)
     with open(path, "rb") as f:

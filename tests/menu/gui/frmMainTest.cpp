@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
@@ -50,6 +51,21 @@ const char* kPageScript =
     "ITEM=Back|||menu quvaro|icon.png|\r\n"
     "ITEM=Driver|||INF drivers\\setup.inf||\r\n";
 
+// The real player on a silent sound layer, its clock moving 10 ms a wait;
+// duringWait runs inside each of the player's waits (a fade's steps).
+struct SilentPlayer {
+    qv::test::FakeSoundLayer layer;
+    double now = 3600.0;
+    std::function<void()> duringWait;
+    qv::music::Module1 player{&layer, {[this] { return now; },
+                                       [this] {
+                                           now += 0.01;
+                                           if (duringWait) duringWait();
+                                           QCoreApplication::processEvents();
+                                       },
+                                       [](bool) {}, nullptr, nullptr}};
+};
+
 }  // namespace
 
 class frmMainTest : public QObject, qv::test::MenuWindowFixture {
@@ -59,6 +75,16 @@ class frmMainTest : public QObject, qv::test::MenuWindowFixture {
         dir->write(prefix + "icon.png", png(Qt::green));
         dir->write(prefix + "prev.png", png(Qt::blue, 240, 180));
         dir->write(prefix + "none.png", png(Qt::gray, 240, 180));
+    }
+    // A window on the package in "cd" with the real player: shown, its first
+    // track started.
+    std::unique_ptr<frmMain> shownWithPlayer(SilentPlayer& real) {
+        auto window = makeWindow("quvaro", &real.player);
+        if (!window->Load()) return nullptr;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+        real.player.MusicTimerTick();
+        return window;
     }
     std::unique_ptr<frmMain> loadedPage() {
         writePageFiles();
@@ -518,37 +544,25 @@ private slots:
     void aCloseHidesTheWindowAtOnceAndTheMusicFadesOutBehindIt() {
         dir->write("cd/quvaro.qvz", compressedPackage({{"MENU.DEF", bytesOf("[Quvaro]\nMUSIC=a.wav\nITEM=Quit|||QUIT||\n")},
                                                        {"A.WAV", bytesOf("a")}}));
-        qv::test::FakeSoundLayer layer;
-        double now = 3600.0;
-        std::function<void()> duringWait;
-        qv::music::Module1 player(&layer, {[&] { return now; },
-                                           [&] {
-                                               now += 0.01;
-                                               if (duringWait) duringWait();
-                                               QCoreApplication::processEvents();
-                                           },
-                                           [](bool) {}, nullptr, nullptr});
-        auto window = makeWindow("quvaro", &player);
-        QVERIFY(window->Load());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SilentPlayer real;
+        auto window = shownWithPlayer(real);
+        QVERIFY(window);
         const std::string folder = window->state().tempFolder;
-        player.MusicTimerTick();
-        QVERIFY(layer.playing());
+        QVERIFY(real.layer.playing());
         int waits = 0;
         bool shownDuringFade = false, filesDuringFade = true;
-        duringWait = [&] {
+        real.duringWait = [&] {
             ++waits;
             shownDuringFade = shownDuringFade || window->isVisible();
             filesDuringFade = filesDuringFade && fs::exists(fs::path(folder) / "A.WAV");
         };
         clickOn(itemCaption(*window, 0));  // QUIT
-        duringWait = nullptr;
+        real.duringWait = nullptr;
         QVERIFY(waits > 0);
         QVERIFY(!shownDuringFade);
         QVERIFY(filesDuringFade);
         QVERIFY(!window->isVisible());
-        QCOMPARE(layer.closes, 1);
+        QCOMPARE(real.layer.closes, 1);
         QVERIFY(!fs::exists(folder));
     }
 
@@ -564,22 +578,13 @@ private slots:
                                       {"A.WAV", bytesOf("a")},
                                       {"B.OGG", bytesOf("b")},
                                       {"SETUP.SH", bytesOf("#!/bin/sh\n")}}));
-        qv::test::FakeSoundLayer layer;
-        double now = 3600.0;
-        std::function<void()> duringWait;
-        qv::music::Module1 player(&layer, {[&] { return now; },
-                                           [&] {
-                                               now += 0.01;
-                                               if (duringWait) duringWait();
-                                               QCoreApplication::processEvents();
-                                           },
-                                           [](bool) {}, nullptr, nullptr});
-        auto window = makeWindow("quvaro", &player);
-        QVERIFY(window->Load());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SilentPlayer real;
+        auto& layer = real.layer;
+        auto& player = real.player;
+        auto& duringWait = real.duringWait;
+        auto window = shownWithPlayer(real);
+        QVERIFY(window);
         const std::string folder = window->state().tempFolder;
-        player.MusicTimerTick();
         QCOMPARE(layer.playing()->file, folder + "A.WAV");  // the unpacked file the script names
 
         clickOn(itemCaption(*window, 0));  // MENU Two: b.ogg at the next tick, cross-faded
