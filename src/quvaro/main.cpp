@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "menu/PackageExtractor.h"
+#include "menu/gui/DisplayStart.h"
 #include "menu/PlatformChoice.h"
 #include "menu/gui/FontWarmup.h"
 #include "menu/gui/MenuProbes.h"
@@ -31,6 +32,7 @@
 #include "platform/FileHandle.h"
 #include "platform/LocalClock.h"
 #include "platform/OwnProgram.h"
+#include "platform/ProductVersion.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
 
@@ -60,7 +62,8 @@ constexpr const char* kUsage =
     "Usage: quvaro                   the menu in this program's package, its\n"
     "                                companion package or the script beside it\n"
     "       quvaro --preview SCRIPT  the menu on SCRIPT where it stands, shown\n"
-    "                                again whenever it or a file it names is saved\n";
+    "                                again whenever it or a file it names is saved\n"
+    "       quvaro --help | --version\n";
 
 // The script to preview, made absolute, with the current folder moved to
 // its folder (where its files are looked for); empty without --preview.
@@ -84,6 +87,10 @@ bool previewScript(int argc, char** argv, std::string& script) {
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("quvaro %s\n", qv::kVersionString);
         return 0;
     }
     std::string preview;
@@ -118,7 +125,9 @@ int main(int argc, char** argv) {
     for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size());
+    qv::menu::DisplayStart displayStart;  // no display: one line and status 1
     QApplication app(qtArgc, qtArgv.data());
+    displayStart.started();
     qv::menu::useRuntimeFonts(programFile);
 
     // Music: the player on SDL, ticking on the window's thread. Without a

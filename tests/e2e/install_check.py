@@ -62,7 +62,7 @@ def main():
         # One version number: the project's, in every program and manual page.
         with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:
             version = next(line.split("=", 1)[1].strip() for line in cache if line.startswith("CMAKE_PROJECT_VERSION:"))
-        for program in ("qvzinfo", "qvzmedium"):
+        for program in ("qvzinfo", "qvzmedium", "quvaro"):
             answered = subprocess.run([os.path.join(prefix, "bin", program), "--version"], capture_output=True, text=True)
             check("%s --version says %s" % (program, version), answered.stdout == "%s %s\n" % (program, version),
                   answered.stdout[:80])

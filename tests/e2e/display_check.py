@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""The menu without a display it can open (DISPLAY unset, or naming no
+server; no Wayland compositor): one line on standard error that says so,
+exit status 1, no abort and nothing left in the temporary folder. --version
+answers without any display."""
+import os
+import subprocess
+import sys
+import tempfile
+
+from e2e_support import check, finish
+
+BIN = os.path.abspath(sys.argv[1])
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="qv-display-") as work:
+        with open(os.path.join(work, "quvaro.def"), "w") as script:
+            script.write("[Quvaro]\nITEM=Quit|||QUIT||\n")
+        tmp = os.path.join(work, "tmp")
+        os.mkdir(tmp)
+        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        base.update(TMPDIR=tmp, XDG_RUNTIME_DIR=work)
+        for what, extra in (("DISPLAY unset", {}), ("DISPLAY naming no server", {"DISPLAY": ":93"}),
+                            ("a Wayland socket that is not there", {"WAYLAND_DISPLAY": "qv-none"})):
+            ran = subprocess.run([os.path.join(BIN, "quvaro")], cwd=work, env=dict(base, **extra),
+                                 capture_output=True, text=True, timeout=60)
+            lines = ran.stderr.strip().splitlines()
+            check(what + ": one line, exit 1", ran.returncode == 1 and len(lines) == 1 and
+                  lines[0].startswith("quvaro: cannot open the display"), "exit %d: %s" % (ran.returncode, lines[:3]))
+        check("nothing is left in the temporary folder", os.listdir(tmp) == [], str(os.listdir(tmp)))
+        ran = subprocess.run([os.path.join(BIN, "quvaro"), "--version"], env=base, capture_output=True, text=True)
+        check("--version answers without a display", ran.returncode == 0 and ran.stdout.startswith("quvaro "),
+              ran.stdout.strip())
+
+
+if __name__ == "__main__":
+    main()
+    finish()
