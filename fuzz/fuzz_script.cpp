@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
     if (size > 0 && pwrite(fd, text.data(), size, 0) != static_cast<ssize_t>(size)) return 0;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::string> lines = linesOf(text);
+    // A byte-order mark at the start is no part of the first line.
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
     {
         qv::FileHandle file = qv::openRegularFile(path);
         FUZZ_CHECK(file);

@@ -62,6 +62,8 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         const LineReader::Status status = reader.next(raw);
         if (status == LineReader::Status::Error) return CheckStatus::Unreadable;
         if (status == LineReader::Status::End) break;
+        if (number == 1 && reader.hadByteOrderMark())
+            add(1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
         const std::string prepared = prepareScriptLine(raw);
         const std::string_view trimmed = trimBlanks(raw);
         if (startsSection(prepared)) {

@@ -3,6 +3,16 @@
 namespace qv {
 
 LineReader::Status LineReader::next(std::string& line) {
+    const Status status = readLine(line);
+    if (first_ && status == Status::Line && line.starts_with("\xEF\xBB\xBF")) {
+        line.erase(0, 3);
+        hadMark_ = true;
+    }
+    first_ = false;
+    return status;
+}
+
+LineReader::Status LineReader::readLine(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {

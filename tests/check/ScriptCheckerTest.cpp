@@ -97,6 +97,8 @@ std::vector<CheckCase> checkCases() {
          {"2 warning file 'PICS\\\\side.png' is packed as SIDE.PNG, without its folder"}},
         {"section_twice", "[Quvaro]\nITEM=Q|||QUIT||\n[quvaro]\nTITLE=x\n", {},
          {"3 warning section [quvaro] comes again: the menu reads only the first"}},
+        {"byte_order_mark", "\xEF\xBB\xBF[Quvaro]\nITEM=Q|||QUIT||\n", {},
+         {"1 warning the file starts with a UTF-8 byte-order mark"}},
         {"header_without_closing_bracket", "[Quvaro]\nITEM=Q|||QUIT||\n[Tools\nTITLE=x\n", {},
          {"3 error header '[Tools' is not just [NAME]"}},
         {"line_before_any_section", "TITLE=x\n[Quvaro]\nITEM=Q|||QUIT||\n", {},

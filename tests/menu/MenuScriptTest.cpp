@@ -33,6 +33,8 @@ TEST_F(MenuScriptTest, HeadersMatchWithoutRegardToCaseOrOuterSpaces) {
     EXPECT_EQ(read("[Main] \\\\ start page\nTITLE=x\n", "Main").status, Status::NotFound);
     EXPECT_EQ(read("[ Main ]\nTITLE=x\n", " Main ").status, Status::NotFound);
     EXPECT_EQ(read("[Main]\nTITLE=x\n", "   ").status, Status::BlankName);
+    // A byte-order mark before the first header (Windows editors write one).
+    EXPECT_EQ(read("\xEF\xBB\xBF[Main]\r\nTITLE=x\r\n", "Main").status, Status::Complete);
     EXPECT_EQ(readSection((dir.path() / "none.def").string(), "Main").status, Status::OpenFailed);
 }
 

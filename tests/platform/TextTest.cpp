@@ -29,6 +29,11 @@ TEST(TextTest, LinesEndAtCrCrLfOrLf) {
     EXPECT_EQ(linesOf("last\r\n"), (V{"last"}));
     EXPECT_EQ(linesOf(""), V{});
     EXPECT_EQ(linesOf("x\ty \r"), (V{"x\ty "}));
+    // A UTF-8 byte-order mark at the very start is no part of the text;
+    // anywhere else it stays.
+    EXPECT_EQ(linesOf("\xEF\xBB\xBF[Quvaro]\r\nA=\xEF\xBB\xBF"), (V{"[Quvaro]", "A=\xEF\xBB\xBF"}));
+    EXPECT_EQ(linesOf("\xEF\xBB\xBF"), (V{""}));
+    EXPECT_EQ(linesOf("\n\xEF\xBB\xBFx"), (V{"", "\xEF\xBB\xBFx"}));
 }
 
 TEST(TextTest, CaseMappingLeavesHighBytesAlone) {
