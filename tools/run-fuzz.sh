@@ -8,6 +8,8 @@ seconds="${1:-20}"
 tools/setup.sh --no-build
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz
+# Leaks that are the system libraries' own (see the file) are not ours.
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for target in package_reader package_round_trip script command_line music version_needs; do
