@@ -9,7 +9,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 SKIPPED = 77
 # The AT-SPI bindings are a Debian package for the system's Python.
@@ -21,25 +20,18 @@ except ImportError:
     print("the AT-SPI Python bindings (python3-pyatspi) are not installed: skipped")
     sys.exit(SKIPPED)
 
-from e2e_support import check, ended, finish, packed_demo, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, packed_demo, wait_for, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
 TITLE = "Quvaro demo disc"
 
 
-def find_app(name, seconds=20):
-    deadline = time.time() + seconds
-    seen = set()
-    while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None:
-                seen.add(app.name)
-                if app.name.upper().startswith(name):
-                    return app
-        time.sleep(0.2)
-    print("applications on the bus: %s" % sorted(seen))
+def find_app(name):
+    """The application on the bus whose name starts with name, or None."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name.upper().startswith(name):
+            return app
     return None
 
 
@@ -71,11 +63,19 @@ def faults(window):
     return problems, items
 
 
-def check_page(app, what, expected):
+def page(app):
+    """The faults and the items (name, has a description, enabled) of the
+    application's window as the tree shows it now."""
     window = app[0] if app.childCount else None
     problems, items = faults(window) if window else (["no window in the tree"], [])
+    return problems, [(n, bool(d), e) for n, d, e in items]
+
+
+def check_page(app, what, expected):
+    # The tree follows the window: wait until it shows the page's items.
+    wait_for(lambda: page(app)[1] == expected)
+    problems, names = page(app)
     check(what + ": no unnamed or empty control", not problems, str(problems[:4]))
-    names = [(n, bool(d), e) for n, d, e in items]
     check(what + ": items are named buttons with their info text, greyed ones not enabled", names == expected,
           str(names))
 
@@ -100,17 +100,15 @@ def main():
         os.environ["DISPLAY"] = display
         menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
         wid = window_id(env, TITLE)
-        app = find_app("DEMO") if wid else None
+        app = wait_for(lambda: find_app("DEMO"), 20) if wid else None
         if app is None:
             menu.kill()
             print("the menu did not show up on the accessibility bus (no AT-SPI registry here): skipped")
             sys.exit(SKIPPED)
-        time.sleep(1.0)
         check_page(app, "main page", [("Install the software", True, True), ("Tools", True, True),
                                       ("Documentation", True, True), ("Quit", True, True)])
         ox, oy, _, _ = window_geometry(env, wid)
         subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 140), "click", "1"], env=env, check=True)
-        time.sleep(1.5)
         check_page(app, "Tools page", [("Disk checker", True, False), ("Back", True, True),
                                        ("Documentation", True, True), ("Quit", True, True)])
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from e2e_support import check, ended, finish, packed_demo, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, packed_demo, wait_for, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -21,16 +21,6 @@ TITLE = "Quvaro demo disc"
 def mapped(env, wid):
     shown = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
     return "IsViewable" in shown
-
-
-def wait_until(condition, seconds):
-    """Polls a condition until it holds or a generous deadline passes."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.02)
-    return condition()
 
 
 def samples(path):
@@ -51,7 +41,7 @@ def start(disc, env, audio):
     menu = subprocess.Popen([os.path.join(disc, "DEMO.EXE")], cwd=disc, env=env)
     wid = window_id(env, TITLE)
     # The first track comes about two seconds after the window: wait for it.
-    heard = wid is not None and wait_until(lambda: tail_loudness(samples(audio), 8820) > 0.05, 30)
+    heard = wid is not None and wait_for(lambda: tail_loudness(samples(audio), 8820) > 0.05, 30)
     return menu, wid, heard
 
 
@@ -79,7 +69,7 @@ def main():
             return
         pressed = time.time()
         press_escape(env, wid)
-        gone = wait_until(lambda: not mapped(env, wid), 10)
+        gone = wait_for(lambda: not mapped(env, wid), 10)
         unmapped_after = time.time() - pressed
         alive_then = menu.poll() is None
         recorded_then = len(samples(audio))
@@ -99,16 +89,25 @@ def main():
             menu.kill()
             return
         ox, oy, _, _ = window_geometry(env, wid)
+        # The loop's own level, then a click on Tools: the cross-fade starts
+        # at the next one-second tick and lasts about 5.6 s. It shows in the
+        # recording as soon as the level leaves the loop's.
+        wait_for(lambda: len(samples(audio)) > 4 * 88200)  # two seconds of the loop
+        heard = samples(audio)
+        chunks = [tail_loudness(heard[:len(heard) - i * 4410], 4410) for i in range(20)]
+        low, high = min(chunks), max(chunks)
         subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 140), "click", "1"], env=env, check=True)
-        # The cross-fade starts at the next one-second tick and lasts about 5.6 s.
-        time.sleep(2.0)
+        fading = wait_for(lambda: not low - 0.03 <= tail_loudness(samples(audio), 4410) <= high + 0.03, 30)
+        check("the cross-fade is heard", fading, "the loop's peaks %.3f to %.3f" % (low, high))
         pressed = time.time()
         press_escape(env, wid)
-        time.sleep(1.5)
-        check("Esc during the cross-fade leaves the window up", mapped(env, wid) and menu.poll() is None)
-        gone = wait_until(lambda: not mapped(env, wid), 20)
-        check("the window closes by itself once the cross-fade has ended", gone,
-              "%.1f s after Esc" % (time.time() - pressed))
+        gone = wait_for(lambda: not mapped(env, wid), 30)
+        waited = time.time() - pressed
+        # Esc came at the cross-fade's start: the window stays up for most
+        # of its 5.6 s (a close at once would be gone within a fraction of a
+        # second); a loaded machine only makes the wait longer.
+        check("Esc during the cross-fade leaves the window up until it ends, then closes it", gone and waited > 2.0,
+              "closed %.1f s after Esc" % waited)
         check("the program ends", ended(menu, 20))
         check("nothing is left in the temporary folder after it", os.listdir(tmp) == [], str(os.listdir(tmp)))
 

@@ -66,6 +66,18 @@ def screenshot(env, path):
     return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
 
 
+def wait_for(condition, seconds=30):
+    """The condition's value once it holds, or its last value after a
+    generous deadline; checked every 20 ms (the programs watched give no
+    event to block on)."""
+    deadline = time.time() + seconds
+    while True:
+        value = condition()
+        if value or time.time() >= deadline:
+            return value
+        time.sleep(0.02)
+
+
 def window_id(env, title, timeout=15):
     deadline = time.time() + timeout
     while time.time() < deadline:
