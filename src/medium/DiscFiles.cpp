@@ -99,8 +99,10 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
     for (const std::string& name : reserved) rootNames.insert(toUpperAscii(name));
     for (const std::string& addition : additions) {
         const fs::path source(addition);
-        const fs::path name = source.lexically_normal().filename().empty() ? source.lexically_normal().parent_path().filename()
-                                                                          : source.lexically_normal().filename();
+        // "payload/" is named payload: the last component that is not empty.
+        fs::path name = source.lexically_normal();
+        if (name.filename().empty()) name = name.parent_path();
+        name = name.filename();
         std::error_code ec;
         const fs::file_status status = fs::status(source, ec);
         if (name.empty() || name == "." || name == "..") {

@@ -101,7 +101,10 @@ void StagingFolder::remove() {
 uint64_t treeSize(const fs::path& folder) {
     uint64_t total = 0;
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(folder, ec))) return fs::file_size(folder, ec) == static_cast<uintmax_t>(-1) ? 0 : fs::file_size(folder, ec);
+    if (fs::is_regular_file(fs::symlink_status(folder, ec))) {
+        const uintmax_t size = fs::file_size(folder, ec);
+        return ec ? 0 : size;
+    }
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
         if (it->is_regular_file(sizeError)) total += it->file_size(sizeError);

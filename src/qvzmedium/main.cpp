@@ -9,6 +9,7 @@
 #include "creator/CreatorSink.h"
 #include "creator/LogLine.h"
 #include "medium/MediumRun.h"
+#include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
 
 namespace {
@@ -20,10 +21,11 @@ public:
     bool letEventsThrough() override { return qv::stopSignal() == 0; }
 };
 
+// The folder of this program's own file (the menu program is looked for there).
 std::filesystem::path programFolder() {
+    const std::filesystem::path file = qv::ownProgramFile(nullptr);
     std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+    return file.empty() ? std::filesystem::current_path(ec) : file.parent_path();
 }
 
 }  // namespace
