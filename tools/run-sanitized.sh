@@ -12,4 +12,4 @@ export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Instrumented programs end more slowly (the leak check runs at exit).
 export QV_PROMPT_SECONDS=2
-ctest --test-dir build-asan --output-on-failure --timeout 900
+ctest --test-dir build-asan --output-on-failure --parallel 2 --timeout 900

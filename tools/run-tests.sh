@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-ctest --test-dir build --output-on-failure --timeout 600
+# Two tests at a time (most of them wait on files, windows or sound); those
+# with timings of their own are marked to run alone.
+ctest --test-dir build --output-on-failure --parallel 2 --timeout 600
 tools/run-sanitized.sh
 tools/run-fuzz.sh 20

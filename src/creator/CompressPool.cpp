@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "package/PackageFormat.h"
 #include "package/StreamCompressor.h"
 #include "platform/FileHandle.h"
+#include "platform/TempPath.h"
+#include "platform/UniqueFd.h"
 
 namespace qv::creator {
 namespace {
 
 constexpr uint64_t kWorkingBytes = 1 << 20;  // input piece, deflate state, output slack
+constexpr int kNameAttempts = 100;
 
 CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) {
     switch (status) {
@@ -26,17 +30,24 @@ CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) 
     return CompressedFile::Status::ZlibFailed;
 }
 
-// An unnamed file in folder (or the system's temporary folder): it goes
-// when it is closed, whatever happens to the program.
+// An unnamed file in folder (the output's; else the system's temporary
+// folder): it goes when it is closed, whatever happens to the program. Where
+// the file system makes no unnamed files, a hidden one is made there and
+// its name removed at once. The file is never named later, so it needs no
+// descriptor folder to name it through.
 FileHandle spillFile(const std::filesystem::path& folder) {
-    if (!folder.empty()) {
-        const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            if (std::FILE* file = fdopen(fd, "w+b")) return FileHandle(file);
-            close(fd);
-        }
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(systemTempPath()) : folder;
+    UniqueFd fd(open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    for (int attempt = 0; !fd && attempt < kNameAttempts; ++attempt) {
+        const std::filesystem::path named = where / hiddenTemporaryName();
+        fd.reset(open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) unlink(named.c_str());
+        else if (errno != EEXIST) break;
     }
-    return FileHandle(std::tmpfile());
+    if (!fd) return nullptr;
+    std::FILE* file = fdopen(fd.get(), "w+b");
+    if (file) fd.release();
+    return FileHandle(file);
 }
 
 // Spilled when it was or has become larger than the pool keeps in memory.

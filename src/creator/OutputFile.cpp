@@ -6,11 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "platform/CaseBlindPath.h"
 #include "platform/StopSignals.h"
+#include "platform/TempPath.h"
+#include "platform/UniqueFd.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +22,6 @@ constexpr int kNameAttempts = 100;
 constexpr int kMaxLinkHops = 40;
 constexpr mode_t kPermissionBits = 07777;
 constexpr char kOwnDescriptors[] = "/proc/self/fd";
-
-// A short hidden name, so that even an output name of 255 bytes leaves room.
-std::string temporaryName(std::mt19937& random) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name = ".qvz";
-    for (int i = 0; i < 6; ++i) name += kDigits[random() % 16];
-    return name;
-}
 
 // Execute permission wherever there is read permission.
 mode_t withExecute(mode_t mode) { return mode | ((mode & 0444) >> 2); }
@@ -75,10 +68,10 @@ bool OutputFile::create(std::string_view packageFile, bool executable) {
 bool OutputFile::openUnnamed(const fs::path& folder, mode_t mode) {
 #ifdef O_TMPFILE
     if (access(kOwnDescriptors, X_OK) != 0) return false;
-    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    stream_ = fdopen(fd, "w+b");
-    if (!stream_) close(fd);
+    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (!fd) return false;
+    stream_ = fdopen(fd.get(), "w+b");
+    if (stream_) fd.release();  // the stream owns it now
     return stream_ != nullptr;
 #else
     (void)folder;
@@ -88,27 +81,27 @@ bool OutputFile::openUnnamed(const fs::path& folder, mode_t mode) {
 }
 
 bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
-    std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path candidate = folder / temporaryName(random);
+        const fs::path candidate = folder / hiddenTemporaryName();
         // Named for the signal handler first: a signal right after the file
         // was made still removes it.
         removeOnStopSignal(candidate.string());
-        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0) {
+        UniqueFd fd(open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (!fd) {
             const int error = errno;
             removeOnStopSignal("");
             if (error == EEXIST) continue;
             return failWith(error);
         }
-        stream_ = fdopen(fd, "w+b");
+        stream_ = fdopen(fd.get(), "w+b");
         if (!stream_) {
             const int error = errno;
-            close(fd);
+            fd.reset();
             unlink(candidate.c_str());
             removeOnStopSignal("");
             return failWith(error);
         }
+        fd.release();  // the stream owns it now
         temporary_ = candidate;
         return true;
     }
@@ -119,11 +112,10 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
 // existing file), which the rename then moves over the output.
 bool OutputFile::giveName() {
     if (temporary_.empty()) {
-        std::mt19937 random(std::random_device{}());
         const std::string descriptor = std::string(kOwnDescriptors) + "/" + std::to_string(fileno(stream_));
         const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
         for (int attempt = 0; attempt < kNameAttempts && temporary_.empty(); ++attempt) {
-            const fs::path candidate = folder / temporaryName(random);
+            const fs::path candidate = folder / hiddenTemporaryName();
             removeOnStopSignal(candidate.string());
             if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 temporary_ = candidate;

@@ -1,14 +1,17 @@
 #include "info/CheckCommand.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "info/OpenedPackage.h"
-#include "package/EntryName.h"
+#include "package/PackageUnpacker.h"
 #include "package/FolderWriter.h"
 #include "platform/AsciiText.h"
+#include "platform/StopSignals.h"
+#include "platform/TempFolder.h"
 #include "platform/TempPath.h"
 
 namespace qv::info {
@@ -25,53 +28,41 @@ int report(const std::string& file, const std::vector<check::Finding>& findings,
     return errors ? kDamaged : kSound;
 }
 
-// A private folder that goes with this object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = systemTempPath() + "qvzcheckXXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 int checkPackage(const std::string& input, OpenedPackage& opened, const check::CheckProbes& probes,
                  std::ostream& out, std::ostream& err) {
     if (opened.names.empty()) {
         out << escapeControls(input) << ":1: error: the package holds no script: the menu does not start\n";
         return kDamaged;
     }
-    ScratchFolder scratch;
+    TempFolder scratch;
     package::FolderWriter folder;
-    if (scratch.path().empty() || !folder.open(scratch.path())) {
+    if (!scratch.create(systemTempPath(), "qvzcheck") || !folder.open(scratch.path())) {
         err << "qvzinfo: cannot make a folder to check in: " << std::strerror(errno) << "\n";
         return kUsage;
     }
-    // Unsafe names are the checker's finding, not files of ours; the last of
-    // a repeated name is the one the menu keeps.
-    package::PackageEntry entry;
-    for (size_t i = 0; i < opened.names.size(); ++i) {
-        if (opened.reader.next(entry) != package::ReadStatus::Ok) {
-            err << "qvzinfo: " << describe(i, opened.names[i]) << " is damaged\n";
-            return kUsage;
-        }
-        if (!package::isPlainFileName(entry.name)) {
-            out << escapeControls(input) << ":1: error: " << describe(i, entry.name)
-                << " has a name the menu refuses to unpack\n";
-            continue;
-        }
-        folder.remove(entry.name);
-        if (!folder.writeNew(entry.name, entry.data, entry.size)) {
-            err << "qvzinfo: cannot unpack " << describe(i, entry.name) << ": " << std::strerror(errno) << "\n";
-            return kUsage;
-        }
+    // Unsafe names are the checker's finding, not files of ours; of a
+    // repeated name the last entry is the one written, as by the menu.
+    for (const size_t i : opened.plan.refused)
+        out << escapeControls(input) << ":1: error: " << describe(i, opened.names[i])
+            << " has a name the menu refuses to unpack\n";
+    if (const auto free = package::freeSpaceOf(scratch.path()); free && opened.plan.bytes > *free) {
+        err << "qvzinfo: cannot unpack the package to check it: its " << opened.plan.bytes
+            << " bytes do not fit the " << *free << " free in " << escapeControls(scratch.path().string()) << "\n";
+        return kUsage;
+    }
+    package::PackageUnpacker unpacker(opened.plan, &folder, fileno(opened.file.get()));
+    package::PackageUnpacker::Options options;
+    options.stopRequested = [] { return stopSignal() != 0; };
+    const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    if (outcome.status == package::UnpackStatus::Stopped) return 128 + stopSignal();
+    if (outcome.status != package::UnpackStatus::Ok) {
+        const size_t at = outcome.failedIndex;
+        if (outcome.status == package::UnpackStatus::WriteFailed)
+            err << "qvzinfo: cannot unpack " << describe(at, opened.names[at]) << ": " << std::strerror(outcome.error)
+                << "\n";
+        else
+            err << "qvzinfo: " << describe(at, opened.names[at]) << " is damaged\n";
+        return kUsage;
     }
     std::vector<check::Finding> findings;
     std::error_code ec;

@@ -4,11 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <utility>
 
 #include "info/OpenedPackage.h"
 #include "package/FolderWriter.h"
+#include "package/PackageUnpacker.h"
 #include "platform/AsciiText.h"
 #include "platform/StopSignals.h"
 
@@ -16,22 +15,6 @@ namespace qv::info {
 namespace {
 
 using package::FolderWriter;
-
-// The temporary files of one extraction, removed unless handed over.
-class Temporaries {
-public:
-    explicit Temporaries(const FolderWriter& folder) : folder_(folder) {}
-    ~Temporaries() {
-        for (const auto& [name, temporary] : files_) folder_.remove(temporary);
-    }
-    void add(const std::string& name, const std::string& temporary) { files_.emplace_back(name, temporary); }
-    const std::vector<std::pair<std::string, std::string>>& files() const { return files_; }
-    void release() { files_.clear(); }
-
-private:
-    const FolderWriter& folder_;
-    std::vector<std::pair<std::string, std::string>> files_;  // entry name, temporary name; in package order
-};
 
 // Why a name in DIR cannot take the entry; empty when it can.
 std::string conflict(const FolderWriter& folder, const std::string& name, bool force, const FileIdentity& package) {
@@ -45,20 +28,6 @@ std::string conflict(const FolderWriter& folder, const std::string& name, bool f
             return force ? std::string() : "exists (--force replaces it)";
     }
     return {};
-}
-
-// Writes one entry into a new temporary file; false with errno set.
-bool writeTemporary(const FolderWriter& folder, const package::PackageEntry& entry, std::string& temporary) {
-    const int fd = folder.createTemporary(temporary);
-    if (fd < 0) return false;
-    bool ok = package::writeAll(fd, entry.data, entry.size);
-    const int saved = errno;
-    ok = (close(fd) == 0) && ok;
-    if (!ok) {
-        folder.remove(temporary);
-        errno = saved ? saved : EIO;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -75,32 +44,37 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     int status = kSound;
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
-    const std::vector<std::string>& names = opened->names;
-    if (const auto unsafe = firstUnsafeName(names)) {
-        err << "qvzinfo: " << describe(*unsafe, names[*unsafe]) << ": not a plain file name, nothing extracted\n";
+    package::UnpackPlan& plan = opened->plan;
+    const std::vector<std::string>& names = plan.names;
+    if (!plan.refused.empty()) {
+        const size_t unsafe = plan.refused.front();
+        err << "qvzinfo: " << describe(unsafe, names[unsafe]) << ": not a plain file name, nothing extracted\n";
         return kDamaged;
     }
 
     // 1. The entries to write: the last of each name, the named ones only.
-    std::map<std::string, size_t> chosen;  // name -> index of its last entry
-    for (size_t i = 0; i < names.size(); ++i) {
-        bool isWanted = wanted.empty();
-        for (const std::string& w : wanted) isWanted = isWanted || equalsIgnoringCase(w, names[i]);
-        if (isWanted) chosen[names[i]] = i;
-    }
+    const auto isWanted = [&](const std::string& name) {
+        if (wanted.empty()) return true;
+        for (const std::string& w : wanted)
+            if (equalsIgnoringCase(w, name)) return true;
+        return false;
+    };
+    package::chooseEntries(plan, isWanted);
     bool refused = false;
     for (const std::string& w : wanted) {
         bool found = false;
-        for (const auto& [name, index] : chosen) found = found || equalsIgnoringCase(w, name);
+        for (size_t i = 0; i < names.size() && !found; ++i) found = plan.written[i] && equalsIgnoringCase(w, names[i]);
         if (!found) {
             err << "qvzinfo: " << escapeControls(w) << ": no such entry\n";
             refused = true;
         }
     }
     // 2. Every name free, or a regular file that may be replaced.
-    for (const auto& [name, index] : chosen)
-        if (const std::string why = conflict(folder, name, force, opened->identity); !why.empty()) {
-            err << "qvzinfo: " << escapeControls(dir + "/" + name) << ": " << why << "\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!plan.written[i]) {
+            continue;
+        } else if (const std::string why = conflict(folder, names[i], force, opened->identity); !why.empty()) {
+            err << "qvzinfo: " << escapeControls(dir + "/" + names[i]) << ": " << why << "\n";
             refused = true;
         }
     if (refused) {
@@ -108,43 +82,43 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
         return kUsage;
     }
 
-    // 3. Each entry into a temporary file.
-    Temporaries temporaries(folder);
-    package::PackageEntry entry;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (const int sig = stopSignal()) return 128 + sig;
-        const auto it = chosen.find(names[i]);
-        if (it == chosen.end() || it->second != i) {
-            opened->reader.skip();
-            continue;
-        }
-        const package::ReadStatus read = opened->reader.next(entry);
-        if (read != package::ReadStatus::Ok) {
-            err << "qvzinfo: " << (read == package::ReadStatus::ReadFailed ? "read error at " : "damaged: ")
-                << describe(i, names[i]) << (read == package::ReadStatus::ReadFailed ? "" : ": its content does not inflate to its size")
-                << "; nothing extracted\n";
-            return read == package::ReadStatus::ReadFailed ? kUsage : kDamaged;
-        }
-        std::string temporary;
-        if (!writeTemporary(folder, entry, temporary)) {
-            err << "qvzinfo: " << escapeControls(dir + "/" + names[i]) << ": cannot be written: " << std::strerror(errno)
+    // 3. Each entry into a temporary file (removed again unless committed).
+    package::PackageUnpacker unpacker(plan, &folder, fileno(opened->file.get()));
+    package::PackageUnpacker::Options options;
+    options.into = package::PackageUnpacker::Into::Temporaries;
+    options.stopRequested = [] { return stopSignal() != 0; };
+    const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    const size_t at = outcome.failedIndex;
+    switch (outcome.status) {
+        case package::UnpackStatus::Ok: break;
+        case package::UnpackStatus::Stopped: return 128 + stopSignal();
+        case package::UnpackStatus::ReadFailed:
+            err << "qvzinfo: read error at " << describe(at, names[at]) << "; nothing extracted\n";
+            return kUsage;
+        case package::UnpackStatus::Damaged:
+            err << "qvzinfo: damaged: " << describe(at, names[at])
+                << ": its content does not inflate to its size; nothing extracted\n";
+            return kDamaged;
+        case package::UnpackStatus::WriteFailed:
+        case package::UnpackStatus::OutOfMemory:
+            err << "qvzinfo: " << escapeControls(dir + "/" + names[at]) << ": cannot be written: "
+                << std::strerror(outcome.status == package::UnpackStatus::OutOfMemory ? ENOMEM : outcome.error)
                 << "; nothing extracted\n";
             return kUsage;
-        }
-        temporaries.add(names[i], temporary);
     }
 
-    // 4. All of them to their names.
+    // 4. All of them to their names, at once as far as a stop goes.
     StopSignalsHeld held;
     if (const int sig = stopSignal()) return 128 + sig;
-    for (const auto& [name, temporary] : temporaries.files()) {
-        if (!folder.moveInto(temporary, name)) {
-            err << "qvzinfo: " << escapeControls(dir + "/" + name) << ": cannot be written: " << std::strerror(errno) << "\n";
-            return kUsage;
-        }
-        out << escapeControls(name) << "\n";
+    const bool committed = unpacker.commit();
+    const int error = errno;
+    for (const std::string& name : unpacker.moved()) out << escapeControls(name) << "\n";
+    if (!committed) {
+        err << "qvzinfo: " << escapeControls(dir + "/" + unpacker.failedName()) << ": cannot be written: "
+            << std::strerror(error) << "; " << unpacker.moved().size()
+            << " entries extracted (listed above), the rest not\n";
+        return kUsage;
     }
-    temporaries.release();
     return kSound;
 }
 

@@ -3,19 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "package/EntryName.h"
 #include "platform/AsciiText.h"
 
 namespace qv::info {
 
 std::string describe(size_t index, const std::string& name) {
     return "entry " + std::to_string(index) + " (" + escapeControls(name) + ")";
-}
-
-std::optional<size_t> firstUnsafeName(const std::vector<std::string>& names) {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (!package::isPlainFileName(names[i])) return i;
-    return std::nullopt;
 }
 
 std::string locateFaultText(const package::LocateResult& found) {
@@ -73,7 +66,7 @@ std::unique_ptr<OpenedPackage> openPackage(const std::string& path, std::ostream
         status = kDamaged;
         return nullptr;
     }
-    if (opened.reader.readNames(opened.names) != package::ReadStatus::Ok) {
+    if (package::planUnpack(opened.reader, opened.plan) != package::ReadStatus::Ok) {
         err << "qvzinfo: " << shown << ": read error\n";
         status = kUsage;
         return nullptr;

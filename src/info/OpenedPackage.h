@@ -10,6 +10,7 @@
 
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
+#include "package/PackageUnpacker.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIdentity.h"
 
@@ -25,7 +26,8 @@ struct OpenedPackage {
     FileIdentity identity;
     package::PackageLocation location;
     package::PackageReader reader;
-    std::vector<std::string> names;  // read ahead, in TOC order
+    package::UnpackPlan plan;  // every entry with a plain name chosen
+    const std::vector<std::string>& names = plan.names;  // read ahead, in TOC order
 };
 
 // Reports on err and gives nothing when the package cannot be read (status
@@ -34,9 +36,6 @@ std::unique_ptr<OpenedPackage> openPackage(const std::string& path, std::ostream
 
 // "entry 3 (NAME)", the name shown with its control characters escaped.
 std::string describe(size_t index, const std::string& name);
-
-// The first entry whose name the menu program would refuse, if any.
-std::optional<size_t> firstUnsafeName(const std::vector<std::string>& names);
 
 // What is wrong with a file that is not a sound package, in words.
 std::string locateFaultText(const package::LocateResult& found);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <iomanip>
 
 #include "info/CheckCommand.h"
@@ -10,6 +11,7 @@
 #include "platform/AsciiText.h"
 #include "platform/ProductVersion.h"
 #include "platform/RoundHalfEven.h"
+#include "platform/StopSignals.h"
 
 namespace qv::info {
 namespace {
@@ -60,27 +62,38 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
     int status = kSound;
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
-    package::PackageReader& reader = opened->reader;
     const std::vector<std::string>& names = opened->names;
     if (names.empty()) {
         out << "damaged: no entries, so no menu script\n";
         return kDamaged;
     }
-    if (const auto unsafe = firstUnsafeName(names)) {
-        out << "damaged: " << describe(*unsafe, names[*unsafe]) << ": not a plain file name\n";
+    if (!opened->plan.refused.empty()) {
+        const size_t unsafe = opened->plan.refused.front();
+        out << "damaged: " << describe(unsafe, names[unsafe]) << ": not a plain file name\n";
         return kDamaged;
     }
-    package::PackageEntry entry;
-    for (size_t i = 0; i < names.size(); ++i) {
-        switch (reader.next(entry)) {
-            case package::ReadStatus::Ok: break;
-            case package::ReadStatus::ReadFailed:
-                err << "qvzinfo: " << path << ": read error at " << describe(i, names[i]) << "\n";
-                return kUsage;
-            default:
-                out << "damaged: " << describe(i, names[i]) << ": its content does not inflate to its size\n";
-                return kDamaged;
-        }
+    // Every entry is checked as the menu unpacks it, repeated names too.
+    package::UnpackPlan plan = opened->plan;
+    plan.written.assign(names.size(), true);
+    package::PackageUnpacker unpacker(plan, nullptr, fileno(opened->file.get()));
+    package::PackageUnpacker::Options options;
+    options.into = package::PackageUnpacker::Into::Nowhere;
+    options.stopRequested = [] { return stopSignal() != 0; };
+    const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    switch (outcome.status) {
+        case package::UnpackStatus::Ok: break;
+        case package::UnpackStatus::Stopped: return 128 + stopSignal();
+        case package::UnpackStatus::ReadFailed:
+            err << "qvzinfo: " << path << ": read error at " << describe(outcome.failedIndex, names[outcome.failedIndex])
+                << "\n";
+            return kUsage;
+        case package::UnpackStatus::OutOfMemory:
+            err << "qvzinfo: " << path << ": out of memory\n";
+            return kUsage;
+        default:
+            out << "damaged: " << describe(outcome.failedIndex, names[outcome.failedIndex])
+                << ": its content does not inflate to its size\n";
+            return kDamaged;
     }
     out << "OK\n";
     return kSound;

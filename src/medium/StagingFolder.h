@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/TempFolder.h"
+
 namespace qv::medium {
 
 class StagingFolder {
@@ -14,11 +16,10 @@ public:
     StagingFolder() = default;
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
-    ~StagingFolder() { remove(); }
 
     // A new folder ".qvzmXXXXXX" in parent; false with errno set.
     bool create(const std::filesystem::path& parent);
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
     // Writes a file at a path relative to the folder (its folders made as
     // needed) with the given permission bits. False with errno set.
@@ -26,10 +27,10 @@ public:
     bool copyFile(const std::filesystem::path& source, const std::filesystem::path& relative, unsigned mode);
     bool makeParents(const std::filesystem::path& relative);
 
-    void remove();
+    void remove() { folder_.remove(); }
 
 private:
-    std::filesystem::path path_;
+    TempFolder folder_;
 };
 
 // The bytes of the regular files under a folder, in all (or of one file).

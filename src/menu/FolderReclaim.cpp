@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 namespace qv::menu {
 namespace {
 
@@ -47,15 +49,14 @@ int reclaimAbandonedFolders(const std::string& tempPath, std::chrono::seconds mi
         if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != geteuid() || now - info.st_mtime < minimumAge.count())
             continue;
-        const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
+        const UniqueFd fd(openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd) continue;
         // Held by a running menu: it stays. Ours for the removal otherwise.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             std::error_code ec;
             std::filesystem::remove_all(std::filesystem::path(tempPath) / name, ec);
             if (!ec) ++removed;
         }
-        close(fd);
     }
     return removed;
 }

@@ -53,6 +53,10 @@ UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool c
     return streamed(packageFd, entry, out, stop);
 }
 
+bool EntryUnpacker::emit(int out, const uint8_t* data, size_t size) {
+    return out == kNoOutput || writeAll(out, data, size);
+}
+
 UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out) {
     if (!grow(size_t{entry.storedSize} + entry.size)) return UnpackStatus::OutOfMemory;
     uint8_t* const in = buffer_;
@@ -63,7 +67,7 @@ UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out
         case InflateStatus::OutOfMemory: return UnpackStatus::OutOfMemory;
         case InflateStatus::Damaged: return UnpackStatus::Damaged;
     }
-    return writeAll(out, content, entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
+    return emit(out, content, entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
 }
 
 UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
@@ -72,7 +76,7 @@ UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int ou
         if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
         if (!readAllAt(packageFd, entry.offset + done, buffer_, piece)) return UnpackStatus::ReadFailed;
-        if (!writeAll(out, buffer_, piece)) return UnpackStatus::WriteFailed;
+        if (!emit(out, buffer_, piece)) return UnpackStatus::WriteFailed;
         done += piece;
     }
     return UnpackStatus::Ok;
@@ -108,7 +112,7 @@ UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int 
             return result == Z_MEM_ERROR ? UnpackStatus::OutOfMemory : UnpackStatus::Damaged;
         const size_t made = kPiece - z.avail_out;
         if (written + made > entry.size) return UnpackStatus::Damaged;
-        if (made > 0 && !writeAll(out, content, made)) return UnpackStatus::WriteFailed;
+        if (made > 0 && !emit(out, content, made)) return UnpackStatus::WriteFailed;
         written += made;
     }
     const bool exact = written == entry.size && readSoFar == entry.storedSize && z.avail_in == 0;

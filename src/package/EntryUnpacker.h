@@ -41,6 +41,9 @@ public:
     EntryUnpacker(const EntryUnpacker&) = delete;
     EntryUnpacker& operator=(const EntryUnpacker&) = delete;
 
+    // out: the content goes nowhere, it is only checked (qvzinfo test).
+    static constexpr int kNoOutput = -1;
+
     // Writes the entry's content to out from its current position. stop is
     // looked at between pieces.
     UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, int out, const std::atomic<bool>& stop);
@@ -52,6 +55,7 @@ private:
     // At least size bytes in buffer_ (false when memory runs out). It grows
     // at least twofold, so a run of ever larger entries reallocates rarely.
     bool grow(size_t size);
+    bool emit(int out, const uint8_t* data, size_t size);
 
     EntryInflater inflater_;
     std::unique_ptr<z_stream_s> stream_;

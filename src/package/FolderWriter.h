@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "platform/UniqueFd.h"
 
 namespace qv::package {
 
@@ -28,7 +29,7 @@ public:
 
     // False with errno set.
     bool open(const std::filesystem::path& folder);
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     // What stands under a name, links not followed; identity receives a
     // regular file's identity.
@@ -50,7 +51,7 @@ public:
     bool lockFolder() const;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // Writes every byte, going on after interruptions; false with errno set.

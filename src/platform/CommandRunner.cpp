@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/StopSignals.h"
+#include "platform/UniqueFd.h"
 
 extern char** environ;
 
@@ -64,13 +65,14 @@ CommandResult runCommand(const std::vector<std::string>& arguments, bool collect
     }
     int pipeFds[2] = {-1, -1};
     if (collectOutput && pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (collectOutput)
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     // The helper starts with the default handling of the stop signals.
@@ -90,21 +92,18 @@ CommandResult runCommand(const std::vector<std::string>& arguments, bool collect
     const int spawned = posix_spawnp(&pid, raw[0], &actions, &attributes, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (collectOutput) close(pipeFds[1]);
-    if (spawned != 0) {
-        if (collectOutput) close(pipeFds[0]);
-        return result;
-    }
+    writeEnd.reset();
+    if (spawned != 0) return result;
 
     const int stopFd = stopSignalFd();
     if (collectOutput) {
         std::string piece(kReadPiece, '\0');
         for (;;) {
-            if (waitForEither(pipeFds[0], stopFd) != pipeFds[0]) {
+            if (waitForEither(readEnd.get(), stopFd) != readEnd.get()) {
                 result.status = CommandResult::Status::Stopped;
                 break;
             }
-            const ssize_t n = read(pipeFds[0], piece.data(), piece.size());
+            const ssize_t n = read(readEnd.get(), piece.data(), piece.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             if (result.output.size() + static_cast<size_t>(n) > maxOutput) {
@@ -113,14 +112,11 @@ CommandResult runCommand(const std::vector<std::string>& arguments, bool collect
             }
             result.output.append(piece.data(), static_cast<size_t>(n));
         }
-        close(pipeFds[0]);
+        readEnd.reset();
     }
     if (result.status == CommandResult::Status::NotStarted) {
-        const int endFd = childEndFd(pid);
-        if (endFd >= 0) {
-            if (waitForEither(endFd, stopFd) != endFd) result.status = CommandResult::Status::Stopped;
-            close(endFd);
-        }
+        const UniqueFd endFd(childEndFd(pid));
+        if (endFd && waitForEither(endFd.get(), stopFd) != endFd.get()) result.status = CommandResult::Status::Stopped;
     }
     if (result.status == CommandResult::Status::Stopped || result.status == CommandResult::Status::TooMuchOutput)
         kill(pid, SIGKILL);

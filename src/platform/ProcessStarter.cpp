@@ -9,6 +9,7 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
+#include "platform/UniqueFd.h"
 
 namespace fs = std::filesystem;
 
@@ -125,29 +126,25 @@ bool DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
     // Double fork: the started program belongs to no one and leaves no zombie.
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
     const pid_t child = fork();
-    if (child < 0) {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return false;
-    }
+    if (child < 0) return false;
     if (child == 0) {
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0) {
             execv(file.c_str(), raw.data());
             const char failed = 1;
-            (void)!write(pipeFds[1], &failed, 1);
+            (void)!write(writeEnd.get(), &failed, 1);
             _exit(127);
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
-    close(pipeFds[1]);
+    writeEnd.reset();
     int status = 0;
     waitpid(child, &status, 0);
     char failed = 0;
-    const bool execFailed = read(pipeFds[0], &failed, 1) == 1;
-    close(pipeFds[0]);
+    const bool execFailed = read(readEnd.get(), &failed, 1) == 1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !execFailed;
 }
 

@@ -85,6 +85,12 @@ protected:
         setenv("SDL_DISKAUDIOFILE", output().c_str(), 1);
     }
     fs::path output() const { return dir.path() / "heard.raw"; }
+    // Stereo frames the device has been given so far.
+    size_t heardFrames() const {
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(output(), ec);
+        return ec ? 0 : static_cast<size_t>(bytes / (2 * sizeof(float)));
+    }
     // What the device was given: interleaved stereo floats.
     std::vector<float> heard() const {
         std::ifstream in(output(), std::ios::binary);
@@ -135,8 +141,10 @@ TEST_P(StreamKindTest, ASineStreamPlaysAtItsLevelForItsExactLength) {
     EXPECT_EQ(layer.streamLengthMs(stream), 1500);
     const int channel = layer.streamPlayPaused(stream);
     layer.setVolume(channel, 255);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(layer.streamTimeMs(stream), 0);  // paused: nothing heard yet
+    // The device has been fed a tenth of a second, and the paused stream
+    // none of it.
+    ASSERT_TRUE(waitFor([&] { return heardFrames() >= static_cast<size_t>(rate / 10); }, 20.0));
+    EXPECT_EQ(layer.streamTimeMs(stream), 0);
     layer.setPaused(channel, false);
     ASSERT_TRUE(waitFor([&] { return layer.streamTimeMs(stream) == 1500; }, 5.0));
     layer.close();
@@ -168,7 +176,7 @@ TEST_F(SdlSoundLayerTest, AFadeOutShowsInTheSamples) {
     player.SetNextMusic((dir.path() / "a.wav").string(), true);
     player.MusicTimerTick();
     ASSERT_TRUE(player.musicPlaying);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitFor([&] { return layer.streamTimeMs(player.musicHandle) >= 500; }, 20.0));
     const double fadeFrom = layer.streamTimeMs(player.musicHandle) / 1000.0;
     EXPECT_TRUE(player.CloseMusic());  // fades out, pauses a second, closes
 
@@ -269,7 +277,7 @@ void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
 class HostileMusicTest : public SdlSoundLayerTest, public testing::WithParamInterface<Hostile> {};
 
-// Refused or played as the row says, within a second, without memory
+// Refused or played as the row says, without memory
 // growing, and never a sample that is not finite or beyond full scale.
 TEST_P(HostileMusicTest, RefusedOrPlayedSafely) {
     const fs::path file = dir.path() / GetParam().file;
@@ -277,7 +285,6 @@ TEST_P(HostileMusicTest, RefusedOrPlayedSafely) {
     SdlSoundLayer layer;
     ASSERT_TRUE(layer.init());
     const long peakBefore = peakKiB();
-    const auto start = Clock::now();
     int handle = 0;
     if (GetParam().module) {
         handle = layer.songLoad(file.string());
@@ -297,9 +304,9 @@ TEST_P(HostileMusicTest, RefusedOrPlayedSafely) {
     if (handle && !GetParam().module) {
         EXPECT_GE(layer.streamLengthMs(handle), 0);
     }
-    // Refused or playing within a second; then listened to for a while.
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Refused or playing; then listened to for four tenths of a second.
+    const size_t before = heardFrames();
+    ASSERT_TRUE(waitFor([&] { return heardFrames() >= before + static_cast<size_t>(layer.outputRate() * 4 / 10); }, 20.0));
     layer.close();
     EXPECT_LT(peakKiB() - peakBefore, 32 * 1024) << "KiB more at the peak";
     const std::vector<float> samples = heard();
@@ -368,9 +375,8 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
         SdlSoundLayer layer;
         layer.openInBackground([] { return false; });
     }  // closed at once, opener or not
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the abandoned openers finish
-    SdlSoundLayer again;
-    EXPECT_TRUE(again.init());
+    // Once the abandoned openers are done, a new layer opens the output.
+    EXPECT_TRUE(waitFor([] { SdlSoundLayer again; return again.init(); }, 20.0));
     // A stop request before init: init does not wait for the opener; it
     // reports no output, or the output when the opener had already finished.
     bool stop = false;

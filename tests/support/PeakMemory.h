@@ -3,7 +3,13 @@
 // forked child whose high-water mark is reset first (clear_refs), and the
 // growth of that mark over the resident memory before it comes back, in
 // KiB; -1 when it could not be told (or the body failed). Sanitizer builds
-// have no meaningful figure: kNoFigure.
+// have no meaningful figure: kNoFigure. Before the measure the child maps
+// every page of the program's and libraries' code (how many the first calls
+// would map depends on what the page cache holds), and it takes no
+// transparent huge pages (they would round a touched page up to two
+// mebibytes): what is left to count is what the body allocates.
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +30,21 @@ inline int64_t statusKiB(const char* field) {
     return -1;
 }
 
+// Maps the pages of every executable file mapping (where the kernel can).
+inline void mapCodePages() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t dash = line.find('-'), space = line.find(' ');
+        if (dash == std::string::npos || space == std::string::npos || line.compare(space + 1, 4, "r-xp") != 0) continue;
+        const uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+        const uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+#ifdef MADV_POPULATE_READ
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+#endif
+    }
+}
+
 inline int64_t peakGrowthKiB(const std::function<bool()>& body) {
 #if defined(__SANITIZE_ADDRESS__)
     (void)body;
@@ -34,6 +55,8 @@ inline int64_t peakGrowthKiB(const std::function<bool()>& body) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+        mapCodePages();
         int64_t growth = -1;
         try {
             const int64_t before = statusKiB("VmRSS:");

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "menu/UnpackPool.h"
+#include "package/UnpackPool.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
 #include "platform/FileHandle.h"
@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qv::menu::UnpackPool;
+using qv::package::UnpackPool;
 using qv::package::UnpackStatus;
 
 class UnpackPoolTest : public testing::Test {
@@ -33,7 +33,7 @@ protected:
         fs::create_directories(dir.path() / "out");
         ASSERT_TRUE(folder.open(dir.path() / "out"));
     }
-    UnpackPool::Job job(size_t i) { return {"F" + std::to_string(i), spans[i]}; }
+    UnpackPool::Job job(size_t i) { return {i, "F" + std::to_string(i), spans[i]}; }
     bool allWritten() const {
         for (size_t i = 0; i < contents.size(); ++i)
             if (qv::test::readFile(dir.path() / "out" / ("F" + std::to_string(i))) != contents[i]) return false;
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(UnpackPoolTest, WritesEveryEntryWhole) {
-    UnpackPool pool(folder, fileno(package.get()), true, 2);
+    UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 2);
     for (size_t i = 0; i < contents.size(); ++i) EXPECT_TRUE(pool.submit(job(i)));
     EXPECT_EQ(pool.finish(), UnpackStatus::Ok);
     EXPECT_TRUE(allWritten());
@@ -58,7 +58,7 @@ TEST_F(UnpackPoolTest, WritesEveryEntryWhole) {
 // handed over after it is taken, and the taken file is never written into.
 TEST_F(UnpackPoolTest, AFailureOnAWorkerComesBackToALaterCall) {
     dir.write("out/F1", "x");
-    UnpackPool pool(folder, fileno(package.get()), true, 1);
+    UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 1);
     EXPECT_TRUE(pool.submit(job(0)));
     EXPECT_TRUE(pool.submit(job(1)));  // handed over; fails there
     EXPECT_FALSE(pool.submit(job(2)) && pool.submit(job(3)));
@@ -69,14 +69,14 @@ TEST_F(UnpackPoolTest, AFailureOnAWorkerComesBackToALaterCall) {
 
 TEST_F(UnpackPoolTest, AFailureOfTheLastEntryComesBackToFinish) {
     dir.write("out/F5", "x");
-    UnpackPool pool(folder, fileno(package.get()), true, 2);
+    UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 2);
     for (size_t i = 0; i < contents.size(); ++i) EXPECT_TRUE(pool.submit(job(i)));
     EXPECT_EQ(pool.finish(), UnpackStatus::WriteFailed);
 }
 
 // A damaged stream: the entry's file goes, the damage is reported.
 TEST_F(UnpackPoolTest, ADamagedEntryIsReportedAndItsFileRemoved) {
-    UnpackPool pool(folder, fileno(package.get()), true, 2);
+    UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 2);
     UnpackPool::Job cut = job(1);
     --cut.span.storedSize;
     EXPECT_TRUE(pool.submit(cut));
@@ -85,7 +85,7 @@ TEST_F(UnpackPoolTest, ADamagedEntryIsReportedAndItsFileRemoved) {
 }
 
 TEST_F(UnpackPoolTest, AStopEndsTheEntriesUnderWayAndTheirFilesGo) {
-    UnpackPool pool(folder, fileno(package.get()), true, 2);
+    UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 2);
     pool.stop();
     EXPECT_TRUE(pool.submit(job(1)));
     EXPECT_EQ(pool.finish(), UnpackStatus::Stopped);
@@ -94,7 +94,7 @@ TEST_F(UnpackPoolTest, AStopEndsTheEntriesUnderWayAndTheirFilesGo) {
 
 TEST_F(UnpackPoolTest, WithoutThreadsEachEntryIsUnpackedAsItIsHandedOver) {
     const int status = qv::test::runWithoutThreads([&] {
-        UnpackPool pool(folder, fileno(package.get()), true, 2);
+        UnpackPool pool(&folder, UnpackPool::Into::Names, fileno(package.get()), true, 2);
         for (size_t i = 0; i < contents.size(); ++i)
             if (!pool.submit(job(i))) return false;
         return pool.finish() == UnpackStatus::Ok && allWritten();

@@ -1,0 +1,31 @@
+#include "platform/TempFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace qv {
+
+bool TempFolder::create(const std::filesystem::path& parent, std::string_view prefix) {
+    remove();
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(parent, ec);
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    std::string name = (folder / prefix).string() + "XXXXXX";
+    if (!mkdtemp(name.data())) return false;
+    path_ = name;
+    return true;
+}
+
+void TempFolder::remove() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    path_.clear();
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// A new private folder (only its owner may enter it) made inside a parent
+// folder, and removed with everything in it when this object goes, unless
+// it is kept: the one way the programs make working folders (the checker's
+// scratch folder, the medium's staging folder).
+#include <filesystem>
+#include <string_view>
+
+namespace qv {
+
+class TempFolder {
+public:
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() { remove(); }
+
+    // A new folder named prefix and six random characters in parent (made
+    // absolute); false with errno set.
+    bool create(const std::filesystem::path& parent, std::string_view prefix);
+    const std::filesystem::path& path() const { return path_; }
+    // The folder stays when this object goes.
+    void keep() { path_.clear(); }
+    // Removes the folder and its contents now, ignoring every error.
+    void remove();
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace qv
