@@ -63,8 +63,8 @@ public:
 private:
     // How a phase ended the run: aborted, or failed with the line to log.
     struct Stop {
-        Stop(bool aborted, std::string line, std::string reason = {})
-            : aborted(aborted), line(std::move(line)), reason(std::move(reason)) {}
+        Stop(bool wasAborted, std::string logLine, std::string why = {})
+            : aborted(wasAborted), line(std::move(logLine)), reason(std::move(why)) {}
         bool aborted = false;
         std::string line;
         std::string reason;  // the system's words, when it gave any

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <iomanip>
 #include <sstream>
 
@@ -347,12 +348,24 @@ std::optional<MediumRun::Failed> MediumRun::fillDisc(StagingFolder& staging, con
 std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, StagingFolder& staging,
                                                            const std::set<fs::path>& outputs) {
     StopSignalsHeld held;
+    std::vector<fs::path> moved;
+    // A failure halfway moves back what went before it, and names what could
+    // not be moved back.
+    const auto undo = [&](const std::string& message, int error) {
+        std::string left;
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            if (std::rename((dir / *it).c_str(), (staging.path() / *it).c_str()) != 0)
+                left += (left.empty() ? "" : ", ") + it->string();
+        return fail(message + ": " + std::strerror(error) +
+                    (left.empty() ? "; nothing was moved into the folder" : "; left in the folder: " + left));
+    };
     for (const fs::path& output : outputs) {
         std::error_code ec;
         fs::create_directories((dir / output).parent_path(), ec);
-        if (ec) return failWithReason((dir / output).parent_path().string() + ": cannot be made", ec.value());
+        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", ec.value());
         if (std::rename((staging.path() / output).c_str(), (dir / output).c_str()) != 0)
-            return failWithReason((dir / output).string() + ": cannot be written", errno);
+            return undo((dir / output).string() + ": cannot be written", errno);
+        moved.push_back(output);
     }
     staging.remove();
     return std::nullopt;
