@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "menu/ColorNames.h"
@@ -32,38 +33,43 @@ std::string inQuotes(std::string_view text) { return "'" + escapeControls(text) 
 
 }  // namespace
 
-// A section as the menu reads it: its key lines up to the next header or
-// the 31st item; the first section of a name is the one read.
-struct ScriptChecker::Section {
-    std::string name;  // as written between the brackets
-    std::string key;   // what the menu matches a name against; empty: none can
-    int headerLine = 0;
-    bool first = true;
-    std::vector<std::pair<int, KeyLine>> keys;
-    int droppedLine = 0;  // the first key line after a full page, if any
-};
+namespace {
+constexpr int kLinesBetweenStopChecks = 4096;
+}  // namespace
 
 const std::filesystem::path& ScriptChecker::runFolder() const {
     return place_.runFolder.empty() ? place_.fileFolder : place_.runFolder;
 }
 
-void ScriptChecker::add(int line, bool error, std::string text) { findings_.push_back({line, error, std::move(text)}); }
+void ScriptChecker::add(const char* kind, int line, bool error, std::string text) {
+    KindCount& counted = kinds_[kind];
+    if (++counted.count > kShownPerKind) {
+        if (counted.firstHidden == 0) counted.firstHidden = line;
+        counted.error = counted.error || error;
+        return;
+    }
+    findings_.push_back({line, error, std::move(text)});
+}
 
 CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vector<Finding>& findings) {
     findings_.clear();
+    kinds_.clear();
+    sections_.clear();
+    firstOfKey_.clear();
+    files_.clear();
     const FileHandle file = openRegularFile(script);
     if (!file) return CheckStatus::Unreadable;
-    std::vector<Section> sections;
-    std::set<std::string> seen;
     LineReader reader(file.get());
     std::string raw;
     int items = 0;
+    int droppedLine = 0;
     for (int number = 1;; ++number) {
+        if (number % kLinesBetweenStopChecks == 0 && stopRequested()) return CheckStatus::Stopped;
         const LineReader::Status status = reader.next(raw);
         if (status == LineReader::Status::Error) return CheckStatus::Unreadable;
         if (status == LineReader::Status::End) break;
         if (number == 1 && reader.hadByteOrderMark())
-            add(1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
+            add("mark", 1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
         const std::string prepared = prepareScriptLine(raw);
         const std::string_view trimmed = trimBlanks(raw);
         if (startsSection(prepared)) {
@@ -73,44 +79,51 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
             const std::optional<std::string> key = sectionHeaderKey(raw);
             section.name = key ? std::string(trimmed.substr(1, trimmed.size() - 2)) : std::string(trimmed.substr(1));
             section.key = key.value_or("");
-            section.first = key && seen.insert(*key).second;
+            section.first = key && firstOfKey_.emplace(*key, sections_.size()).second;
             if (!key)
-                add(number, true, "header " + inQuotes(trimmed) + " is not just [NAME] (a closing ']' and nothing after it): no MENU command can open it");
+                add("header", number, true, "header " + inQuotes(trimmed) + " is not just [NAME] (a closing ']' and nothing after it): no MENU command can open it");
             else if (*key != sectionLookupKey(*key))
-                add(number, true, "header " + inQuotes(trimmed) + " has blanks inside its brackets: no MENU command can open it");
+                add("blanks", number, true, "header " + inQuotes(trimmed) + " has blanks inside its brackets: no MENU command can open it");
             else if (!section.first)
-                add(number, false, "section [" + escapeControls(section.name) + "] comes again: the menu reads only the first");
-            sections.push_back(std::move(section));
+                add("again", number, false, "section [" + escapeControls(section.name) + "] comes again: the menu reads only the first");
+            sections_.push_back(std::move(section));
             items = 0;
+            droppedLine = 0;
             continue;
         }
         if (prepared.empty()) continue;
-        if (sections.empty()) {
-            add(number, false, "line before the first section is ignored");
+        if (sections_.empty()) {
+            add("before", number, false, "line before the first section is ignored");
             continue;
         }
-        Section& section = sections.back();
+        Section& section = sections_.back();
         if (items == menu::kMaxItems) {
-            if (section.droppedLine == 0) {
-                section.droppedLine = number;
-                add(number, false, "the page already has 31 items: this line and the rest of the section are ignored");
+            if (droppedLine == 0) {
+                droppedLine = number;
+                add("full", number, false, "the page already has 31 items: this line and the rest of the section are ignored");
             }
             continue;
         }
-        KeyLine key = splitKeyLine(prepared);
-        if (isItemKey(key.key)) ++items;
-        section.keys.emplace_back(number, std::move(key));
+        const KeyLine key = splitKeyLine(prepared);
+        ++section.keyLines;
+        if (isItemKey(key.key)) {
+            ++items;
+            if (section.first) section.items.emplace_back(number, key.value);
+        } else if (section.first) {
+            checkKey(section, key.key, key.value, number);
+        }
     }
 
-    const auto find = [&](std::string_view name) { return findSection(sections, name); };
-    const Section* main = find(menu::kMainSection);
-    if (!main) add(1, true, "no [Quvaro] section: the menu does not start");
-    else if (main->keys.empty()) add(main->headerLine, true, "[Quvaro] has no key lines: the menu does not start");
+    const Section* main = findSection(menu::kMainSection);
+    if (!main) add("main", 1, true, "no [Quvaro] section: the menu does not start");
+    else if (main->keyLines == 0) add("main", main->headerLine, true, "[Quvaro] has no key lines: the menu does not start");
 
-    const Section* defaults = find(menu::kDefaultSection);
-    const int defaultMode = defaults ? layoutMode(*defaults, 0) : 0;
-    for (const Section& section : sections)
-        if (section.first) checkSection(section, sections, defaultMode);
+    const Section* defaults = findSection(menu::kDefaultSection);
+    const int defaultMode = defaults && defaults->mode ? *defaults->mode : 0;
+    for (const Section& section : sections_) {
+        if (stopRequested()) return CheckStatus::Stopped;
+        if (section.first) checkSection(section, defaultMode);
+    }
 
     // Pages reached from the main page through MENU commands.
     std::set<std::string> reached;
@@ -122,84 +135,78 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     while (!open.empty()) {
         const Section* page = open.back();
         open.pop_back();
-        for (const auto& [line, key] : page->keys) {
-            if (!isItemKey(key.key)) continue;
-            const menu::ItemAction action = menu::itemAction(splitItemFields(key.value)[3]);
+        for (const auto& [line, value] : page->items) {
+            const menu::ItemAction action = menu::itemAction(splitItemFields(value)[3]);
             if (action.kind != menu::ItemAction::Kind::Menu) continue;
-            const Section* target = find(action.argument);
+            const Section* target = findSection(action.argument);
             if (target && reached.insert(target->key).second) open.push_back(target);
         }
     }
-    for (const Section& section : sections) {
+    for (const Section& section : sections_) {
         const std::string& name = section.key;
         if (section.first && name != sectionLookupKey(menu::kDefaultSection) && !reached.count(name))
-            add(section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
+            add("unreached", section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
     }
+    for (const auto& [kind, counted] : kinds_)
+        if (counted.count > kShownPerKind)
+            findings_.push_back({counted.firstHidden, counted.error,
+                                 "and " + std::to_string(counted.count - kShownPerKind) +
+                                     " more findings like the ones above, from this line on, not shown"});
 
-    sectionKeys_ = seen;
+    sectionKeys_.clear();
+    for (const auto& [key, index] : firstOfKey_) sectionKeys_.insert(key);
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     findings = std::move(findings_);
+    sections_.clear();
+    firstOfKey_.clear();
+    files_.clear();
     return CheckStatus::Checked;
 }
 
 // The first section of that name, as the menu finds it.
-const ScriptChecker::Section* ScriptChecker::findSection(const std::vector<Section>& sections, std::string_view name) {
+const ScriptChecker::Section* ScriptChecker::findSection(std::string_view name) const {
     const std::string key = sectionLookupKey(name);
     if (key.empty()) return nullptr;
-    for (const Section& s : sections)
-        if (s.first && s.key == key) return &s;
-    return nullptr;
+    const auto found = firstOfKey_.find(key);
+    return found == firstOfKey_.end() ? nullptr : &sections_[found->second];
 }
 
-// The layout mode a section sets (its last valid ITEMALIGNMODE), else fallback.
-int ScriptChecker::layoutMode(const Section& section, int fallback) {
-    int mode = fallback;
-    for (const auto& [line, key] : section.keys)
-        if (key.key == "ITEMALIGNMODE")
-            if (const auto parsed = menu::parseAlignMode(key.value)) mode = *parsed;
-    return mode;
-}
-
-void ScriptChecker::checkSection(const Section& section, const std::vector<Section>& sections, int defaultMode) {
-    const int mode = layoutMode(section, defaultMode);
+void ScriptChecker::checkSection(const Section& section, int defaultMode) {
+    const int mode = section.mode.value_or(defaultMode);
     const int limit = menu::itemLimit(mode);
     int items = 0;
-    for (const auto& [line, key] : section.keys) {
-        if (!isItemKey(key.key)) {
-            checkKey(key.key, key.value, line);
-            continue;
-        }
+    for (const auto& [line, value] : section.items) {
         if (++items == limit + 1)
-            add(line, false, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
+            add("limit", line, false, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
                                  " items: this item and the ones after it are not shown");
-        checkItem(key.value, line, sections);
+        checkItem(value, line);
     }
 }
 
-void ScriptChecker::checkKey(const std::string& key, const std::string& value, int line) {
+void ScriptChecker::checkKey(Section& section, const std::string& key, const std::string& value, int line) {
     if (kColorKeys.count(key)) {
         if (menu::ColorFromName(value) == menu::kNoColor)
-            add(line, true, "colour " + inQuotes(value) + " is neither a colour name nor a number: " + key + " is ignored");
+            add("colour", line, true, "colour " + inQuotes(value) + " is neither a colour name nor a number: " + key + " is ignored");
     } else if (key == "ITEMALIGNMODE") {
-        if (!menu::parseAlignMode(value))
-            add(line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (0, 1, 2, 4, 6, 7 or 8)");
+        if (const auto parsed = menu::parseAlignMode(value)) section.mode = *parsed;
+        else add("mode", line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (0, 1, 2, 4, 6, 7 or 8)");
     } else if (key == "CROSSFADE") {
-        if (!menu::parseCrossFade(value)) add(line, true, "CROSSFADE takes 0 or 1, not " + inQuotes(value));
+        if (!menu::parseCrossFade(value)) add("crossfade", line, true, "CROSSFADE takes 0 or 1, not " + inQuotes(value));
     } else if (kPictureKeys.count(key)) {
         checkFile(value, line, false);
     } else if (key == "MUSIC") {
         checkFile(value, line, true);
     } else if (!kOtherKeys.count(key)) {
-        add(line, false, "unknown key " + inQuotes(key) + " is ignored");
+        add("key", line, false, "unknown key " + inQuotes(key) + " is ignored");
     }
 }
 
-void ScriptChecker::checkItem(const std::string& value, int line, const std::vector<Section>& sections) {
+void ScriptChecker::checkItem(const std::string& value, int line) {
     const std::string caption = value.substr(0, value.find('|'));
     if (caption.empty() || caption == "-") return;  // a spacer
     const size_t fields = static_cast<size_t>(std::count(value.begin(), value.end(), '|')) + 1;
     if (fields != kItemFields)
-        add(line, false, "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)");
+        add("fields", line, false, "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)");
     const ItemFields parts = splitItemFields(value);
     checkFile(parts[kIconField], line, false);
     checkFile(parts[kPreviewField], line, false);
@@ -208,11 +215,11 @@ void ScriptChecker::checkItem(const std::string& value, int line, const std::vec
     const menu::ItemAction action = menu::itemAction(command);
     switch (action.kind) {
         case menu::ItemAction::Kind::None:
-            add(line, true, "command " + inQuotes(command) + " is not one the menu knows (MENU, RUN, INF, QUIT): the item does nothing");
+            add("command", line, true, "command " + inQuotes(command) + " is not one the menu knows (MENU, RUN, INF, QUIT): the item does nothing");
             break;
         case menu::ItemAction::Kind::Quit: break;
         case menu::ItemAction::Kind::Menu: {
-            if (!findSection(sections, action.argument)) add(line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist");
+            if (!findSection(action.argument)) add("menu", line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist");
             break;
         }
         case menu::ItemAction::Kind::Run: {
@@ -221,13 +228,13 @@ void ScriptChecker::checkItem(const std::string& value, int line, const std::vec
                 !arguments.empty() && (resolveExisting((place_.fileFolder / pathFromScriptName(arguments[0])).string()) ||
                                        resolveExisting((runFolder() / pathFromScriptName(arguments[0])).string()));
             if (arguments.empty() || (!inPackage && !(probes_.programFound && probes_.programFound(arguments[0]))))
-                add(line, false, "program " + inQuotes(arguments.empty() ? "" : arguments[0]) + " is neither beside the menu nor on the PATH");
+                add("program", line, false, "program " + inQuotes(arguments.empty() ? "" : arguments[0]) + " is neither beside the menu nor on the PATH");
             break;
         }
         case menu::ItemAction::Kind::Inf: {
             const std::string& name = action.argument;
             if (!resolveExisting(menu::absoluteInfName(name, runFolder().string())))
-                add(line, true, "INF file " + inQuotes(name) + " does not exist");
+                add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
             break;
         }
     }
@@ -235,27 +242,38 @@ void ScriptChecker::checkItem(const std::string& value, int line, const std::vec
 
 void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     if (value.empty() || value[0] == '#') return;  // nothing named, or a path of the user's machine
+    auto found = files_.find({value, music});
+    if (found == files_.end()) found = files_.emplace(std::make_pair(value, music), judgeFile(value, music)).first;
+    const FileVerdict& verdict = found->second;
+    if (verdict.error) add(music ? "music" : "file", line, true, *verdict.error);
+    if (verdict.warning) add("folder", line, false, *verdict.warning);
+}
+
+// Looked at once per name: the probes may decode a large picture.
+ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bool music) {
+    FileVerdict verdict;
     const std::string stored = toUpperAscii(fileNamePart(value));
     if (stored.size() > package::kMaxNameLength || !package::isPlainFileName(stored)) {
-        add(line, true, "a package cannot hold the name " + inQuotes(value));
-        return;
+        verdict.error = "a package cannot hold the name " + inQuotes(value);
+        return verdict;
     }
     const auto found = resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
     if (!found || !openRegularFile(*found)) {
-        add(line, true, "file " + inQuotes(value) + " does not exist");
-        return;
+        verdict.error = "file " + inQuotes(value) + " does not exist";
+        return verdict;
     }
     if (!place_.packaged && fileNamePart(value).size() != value.size())
-        add(line, false, "file " + inQuotes(value) + " is packed as " + stored +
-                             ", without its folder: the packed menu looks for it under the folder and does not find it");
+        verdict.warning = "file " + inQuotes(value) + " is packed as " + stored +
+                          ", without its folder: the packed menu looks for it under the folder and does not find it";
     if (music) {
         if (music::Module1::musicFileType(found->string()) == music::Module1::FileType::None)
-            add(line, true, "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)");
+            verdict.error = "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)";
         else if (probes_.musicOpens && !probes_.musicOpens(found->string()))
-            add(line, true, "music " + inQuotes(value) + " cannot be played");
+            verdict.error = "music " + inQuotes(value) + " cannot be played";
     } else if (probes_.pictureDecodes && !probes_.pictureDecodes(found->string())) {
-        add(line, true, "picture " + inQuotes(value) + " cannot be decoded");
+        verdict.error = "picture " + inQuotes(value) + " cannot be decoded";
     }
+    return verdict;
 }
 
 bool ScriptChecker::hasSection(std::string_view name) const {

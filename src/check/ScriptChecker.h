@@ -9,9 +9,12 @@
 // through the probes the caller gives.
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::check {
@@ -41,32 +44,70 @@ struct CheckPlace {
     std::filesystem::path runFolder;
 };
 
-enum class CheckStatus { Checked, Unreadable };
+enum class CheckStatus { Checked, Unreadable, Stopped };
 
 class ScriptChecker {
 public:
+    // Findings of one kind shown before the rest are summed up in one line.
+    static constexpr size_t kShownPerKind = 20;
+
     ScriptChecker(CheckPlace place, CheckProbes probes) : place_(std::move(place)), probes_(std::move(probes)) {}
 
-    // Findings in line order.
+    // Asked every few thousand lines and between files: true ends the
+    // check with Stopped.
+    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+
+    // Findings in line order. The work is linear in the script (sections
+    // found by lookup, each file looked at once) and its memory bounded by
+    // the pages' items, whatever the number of other lines.
     CheckStatus check(const std::filesystem::path& script, std::vector<Finding>& findings);
     // After check: whether a MENU command naming this section opens one
     // (the menu's own rule decides).
     bool hasSection(std::string_view name) const;
 
 private:
-    struct Section;
-    static const Section* findSection(const std::vector<Section>& sections, std::string_view name);
-    static int layoutMode(const Section& section, int fallback);
-    void checkSection(const Section& section, const std::vector<Section>& sections, int defaultMode);
-    void checkKey(const std::string& key, const std::string& value, int line);
-    void checkItem(const std::string& value, int line, const std::vector<Section>& sections);
+    // A section as the menu reads it: its key lines up to the next header
+    // or the 31st item; the first section of a name is the one read. Only
+    // what the end of the check needs is kept: the items (31 at most) and
+    // the layout mode; the other keys are checked as they are read.
+    struct Section {
+        std::string name;  // as written between the brackets
+        std::string key;   // what the menu matches a name against; empty: none can
+        int headerLine = 0;
+        bool first = true;
+        size_t keyLines = 0;
+        std::vector<std::pair<int, std::string>> items;  // line, value
+        std::optional<int> mode;                         // its last valid ITEMALIGNMODE
+    };
+    // What one named file turned out to be, kept so that it is looked at once.
+    struct FileVerdict {
+        std::optional<std::string> error;    // the finding's text after the quoted name
+        std::optional<std::string> warning;  // likewise
+    };
+    const Section* findSection(std::string_view name) const;
+    void checkSection(const Section& section, int defaultMode);
+    void checkKey(Section& section, const std::string& key, const std::string& value, int line);
+    void checkItem(const std::string& value, int line);
     void checkFile(const std::string& value, int line, bool music);
-    void add(int line, bool error, std::string text);
+    FileVerdict judgeFile(const std::string& value, bool music);
+    // kind: the finding's kind, for the summing up.
+    void add(const char* kind, int line, bool error, std::string text);
+    bool stopRequested() const { return stopRequested_ && stopRequested_(); }
     const std::filesystem::path& runFolder() const;
 
     CheckPlace place_;
     CheckProbes probes_;
+    std::function<bool()> stopRequested_;
     std::vector<Finding> findings_;
+    struct KindCount {
+        size_t count = 0;
+        int firstHidden = 0;
+        bool error = false;
+    };
+    std::map<std::string, KindCount> kinds_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> firstOfKey_;  // a section's key -> its first section
+    std::map<std::pair<std::string, bool>, FileVerdict> files_;  // (name as written, music) -> verdict
     std::set<std::string> sectionKeys_;  // of the sections read, by the menu's key
 };
 

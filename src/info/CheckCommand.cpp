@@ -68,7 +68,10 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     std::error_code ec;
     const fs::path beside = fs::absolute(fs::path(input), ec).parent_path();
     check::ScriptChecker checker({scratch.path(), true, beside}, probes);
-    if (checker.check(scratch.path() / opened.names.front(), findings) != check::CheckStatus::Checked) {
+    checker.setStopCheck([] { return stopSignal() != 0; });
+    const check::CheckStatus status = checker.check(scratch.path() / opened.names.front(), findings);
+    if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
+    if (status != check::CheckStatus::Checked) {
         err << "qvzinfo: cannot read the package's script\n";
         return kUsage;
     }
@@ -95,7 +98,10 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
     std::error_code ec;
     std::vector<check::Finding> findings;
     check::ScriptChecker checker({fs::current_path(ec), false, {}}, probes);
-    if (checker.check(input, findings) != check::CheckStatus::Checked) {
+    checker.setStopCheck([] { return stopSignal() != 0; });
+    const check::CheckStatus status = checker.check(input, findings);
+    if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
+    if (status != check::CheckStatus::Checked) {
         err << "qvzinfo: cannot read " << escapeControls(input) << "\n";
         return kUsage;
     }

@@ -45,6 +45,13 @@ bool EntryUnpacker::grow(size_t size) {
 
 UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, int out,
                                    const std::atomic<bool>& stop) {
+    if (out == kNoOutput) return unpack(packageFd, entry, compressed, Sink(), stop);
+    return unpack(packageFd, entry, compressed, [out](const uint8_t* data, size_t size) { return writeAll(out, data, size); },
+                  stop);
+}
+
+UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, const Sink& out,
+                                   const std::atomic<bool>& stop) {
     if (!compressed) {
         if (entry.storedSize != entry.size) return UnpackStatus::Damaged;
         return copied(packageFd, entry, out, stop);
@@ -53,11 +60,7 @@ UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool c
     return streamed(packageFd, entry, out, stop);
 }
 
-bool EntryUnpacker::emit(int out, const uint8_t* data, size_t size) {
-    return out == kNoOutput || writeAll(out, data, size);
-}
-
-UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out) {
+UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, const Sink& out) {
     if (!grow(size_t{entry.storedSize} + entry.size)) return UnpackStatus::OutOfMemory;
     uint8_t* const in = buffer_;
     uint8_t* const content = in + entry.storedSize;
@@ -70,7 +73,8 @@ UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, int out
     return emit(out, content, entry.size) ? UnpackStatus::Ok : UnpackStatus::WriteFailed;
 }
 
-UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
+UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, const Sink& out,
+                                   const std::atomic<bool>& stop) {
     if (!grow(std::min<size_t>(entry.size, kPiece))) return UnpackStatus::OutOfMemory;
     for (uint64_t done = 0; done < entry.size;) {
         if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
@@ -84,7 +88,8 @@ UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, int ou
 
 // zlib's inflate a piece at a time: the stream must end exactly at its last
 // stored byte with exactly the recorded size (inflate checks the checksum).
-UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop) {
+UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, const Sink& out,
+                                     const std::atomic<bool>& stop) {
     if (!grow(2 * kPiece)) return UnpackStatus::OutOfMemory;
     uint8_t* const in = buffer_;
     uint8_t* const content = in + kPiece;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "package/EntryInflater.h"
@@ -43,19 +44,24 @@ public:
 
     // out: the content goes nowhere, it is only checked (qvzinfo test).
     static constexpr int kNoOutput = -1;
+    // Takes the content piece by piece; false: it could not be kept.
+    using Sink = std::function<bool(const uint8_t* data, size_t size)>;
 
     // Writes the entry's content to out from its current position. stop is
     // looked at between pieces.
     UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, int out, const std::atomic<bool>& stop);
+    // The same into a sink (an empty one keeps nothing).
+    UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, const Sink& out,
+                        const std::atomic<bool>& stop);
 
 private:
-    UnpackStatus whole(int packageFd, const EntrySpan& entry, int out);
-    UnpackStatus copied(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop);
-    UnpackStatus streamed(int packageFd, const EntrySpan& entry, int out, const std::atomic<bool>& stop);
+    UnpackStatus whole(int packageFd, const EntrySpan& entry, const Sink& out);
+    UnpackStatus copied(int packageFd, const EntrySpan& entry, const Sink& out, const std::atomic<bool>& stop);
+    UnpackStatus streamed(int packageFd, const EntrySpan& entry, const Sink& out, const std::atomic<bool>& stop);
     // At least size bytes in buffer_ (false when memory runs out). It grows
     // at least twofold, so a run of ever larger entries reallocates rarely.
     bool grow(size_t size);
-    bool emit(int out, const uint8_t* data, size_t size);
+    static bool emit(const Sink& out, const uint8_t* data, size_t size) { return !out || out(data, size); }
 
     EntryInflater inflater_;
     std::unique_ptr<z_stream_s> stream_;

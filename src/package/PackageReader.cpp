@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <new>
 
 #include "package/BigEndian.h"
@@ -36,7 +37,6 @@ ReadStatus PackageReader::open(std::FILE* file, const PackageLocation& location)
     file_ = file;
     location_ = location;
     nextIndex_ = 0;
-    filePosition_ = UINT64_MAX;
     const uint64_t expected = location.bodyLength - location.trailerSize;
     if (location.bodyLength < kSignatureSize + location.trailerSize) return ReadStatus::Damaged;
 
@@ -79,7 +79,6 @@ std::vector<EntrySpan> PackageReader::spans() const {
 
 ReadStatus PackageReader::readNames(std::vector<std::string>& names) {
     names.clear();
-    filePosition_ = UINT64_MAX;  // the names are read from all over the body
     uint64_t offset = position_;
     for (size_t i = nextIndex_; i < toc_.size(); ++i) {
         std::string name(toc_[i].nameLength, '\0');
@@ -99,59 +98,41 @@ ReadStatus PackageReader::skip() {
     return ReadStatus::Ok;
 }
 
-bool PackageReader::GrowBuffer::reserve(size_t size) {
-    if (size <= capacity_ && bytes_) return true;
-    const size_t capacity = std::max<size_t>(size, 1);
-    bytes_.reset(new (std::nothrow) uint8_t[capacity]);  // not value-initialised: no zero fill
-    capacity_ = bytes_ ? capacity : 0;
-    return bytes_ != nullptr;
-}
-
-// Entries are read one after the other: the file is only repositioned
-// when something else moved it (reading the names ahead, a skipped entry).
-bool PackageReader::readSequential(uint64_t offset, void* buffer, size_t size) {
-    if (offset != filePosition_ && fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
-        filePosition_ = UINT64_MAX;
-        return false;
-    }
-    const bool read = std::fread(buffer, 1, size, file_) == size;
-    filePosition_ = read ? offset + size : UINT64_MAX;
-    return read;
-}
-
+// Through the extraction engine's own unpacker, into memory.
 ReadStatus PackageReader::next(PackageEntry& entry) {
     if (nextIndex_ >= toc_.size()) return ReadStatus::End;
     const TocEntry& toc = toc_[nextIndex_];
     const uint64_t bytes = toc.nameLength + static_cast<uint64_t>(toc.storedSize);
     if (position_ + bytes > location_.bodyLength - location_.trailerSize) return ReadStatus::Damaged;
-
-    slot_ = 1 - slot_;
-    GrowBuffer& raw = raw_[slot_];
-    if (!raw.reserve(static_cast<size_t>(bytes))) return ReadStatus::OutOfMemory;
-    if (bytes > 0 && !readSequential(location_.bodyOffset + position_, raw.data(), static_cast<size_t>(bytes)))
+    entry.name.assign(toc.nameLength, '\0');
+    if (toc.nameLength > 0 && !readAt(file_, location_.bodyOffset + position_, entry.name.data(), toc.nameLength))
         return ReadStatus::ReadFailed;
+    const EntrySpan span{location_.bodyOffset + position_ + toc.nameLength, toc.storedSize, toc.size};
     position_ += bytes;
     ++nextIndex_;
 
-    entry.name.assign(reinterpret_cast<const char*>(raw.data()), toc.nameLength);
-    const uint8_t* stored = raw.data() + toc.nameLength;
-    if (layout_ == Layout::Stored) {
-        entry.data = stored;
-        entry.size = toc.size;
-        return ReadStatus::Ok;
+    slot_ = 1 - slot_;
+    std::vector<uint8_t>& content = content_[slot_];
+    content.clear();
+    try {
+        content.reserve(toc.size);  // at most 16 MiB: the three bytes that record it
+    } catch (const std::bad_alloc&) {
+        return ReadStatus::OutOfMemory;
     }
-    // Inflated straight from the bytes read.
-    GrowBuffer& out = inflated_[slot_];
-    if (!out.reserve(toc.size)) return ReadStatus::OutOfMemory;
-    switch (inflater_.inflate(stored, toc.storedSize, out.data(), toc.size)) {
-        case InflateStatus::Ok:
-            entry.data = out.data();
-            entry.size = toc.size;
+    const std::atomic<bool> never{false};
+    const auto keep = [&content](const uint8_t* data, size_t size) {
+        content.insert(content.end(), data, data + size);
+        return true;
+    };
+    switch (unpacker_.unpack(fileno(file_), span, layout_ == Layout::Compressed, keep, never)) {
+        case UnpackStatus::Ok:
+            entry.data = content.data();
+            entry.size = content.size();
             return ReadStatus::Ok;
-        case InflateStatus::OutOfMemory: return ReadStatus::OutOfMemory;
-        case InflateStatus::Damaged: break;
+        case UnpackStatus::ReadFailed: return ReadStatus::ReadFailed;
+        case UnpackStatus::OutOfMemory: return ReadStatus::OutOfMemory;
+        default: return ReadStatus::Damaged;
     }
-    return ReadStatus::Damaged;
 }
 
 }  // namespace qv::package

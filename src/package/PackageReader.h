@@ -3,14 +3,15 @@
 // is decided by the sizes: the compressed layout when bytes 3 and 4 are the
 // marker bytes and header, TOC, names, compressed contents and trailer add up
 // to the body's length exactly; else the stored layout when its sizes add up;
-// else the package is damaged. Only one entry is in memory at a time.
+// else the package is damaged. Entries come whole into memory, two at a
+// time at most, unpacked by the extraction engine's unpacker: for tests and
+// tools that look at contents; programs extract through PackageUnpacker.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "package/EntryInflater.h"
 #include "package/EntryUnpacker.h"
 #include "package/PackageFormat.h"
 #include "package/PackageLocator.h"
@@ -66,19 +67,6 @@ private:
         uint32_t storedSize;  // bytes in the body: compressed size, or size when stored
     };
     bool readToc(uint64_t countOffset, size_t entrySize, bool compressed, uint64_t& bodyBytes);
-    bool readSequential(uint64_t offset, void* buffer, size_t size);
-
-    // Memory that only grows and is never cleared: every byte is written
-    // before it is read.
-    class GrowBuffer {
-    public:
-        bool reserve(size_t size);
-        uint8_t* data() { return bytes_.get(); }
-
-    private:
-        std::unique_ptr<uint8_t[]> bytes_;
-        size_t capacity_ = 0;
-    };
 
     std::FILE* file_ = nullptr;
     PackageLocation location_;
@@ -86,9 +74,8 @@ private:
     std::vector<TocEntry> toc_;
     size_t nextIndex_ = 0;
     uint64_t position_ = 0;  // offset within the body of the next byte to read
-    uint64_t filePosition_ = UINT64_MAX;  // where the file stands after our last read, if known
-    EntryInflater inflater_;
-    GrowBuffer raw_[2], inflated_[2];  // used in turn, entry by entry
+    EntryUnpacker unpacker_;
+    std::vector<uint8_t> content_[2];  // used in turn, entry by entry
     int slot_ = 0;
     uint64_t described_ = 0, present_ = 0;
 };

@@ -1,9 +1,37 @@
 #include "platform/AsciiText.h"
 
+#include <cstdint>
+
 namespace qv {
 namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void appendOctal(std::string& shown, unsigned char byte) {
+    const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                          static_cast<char>('0' + (byte & 7)), '\0'};
+    shown += octal;
+}
+
+// The length of the well-formed UTF-8 sequence at text[i] (2 to 4 bytes),
+// and its code point; 0 when the bytes there are not one.
+size_t utf8Sequence(std::string_view text, size_t i, uint32_t& codePoint) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    size_t length = 0;
+    uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, minimum = 0x80, codePoint = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, minimum = 0x800, codePoint = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, minimum = 0x10000, codePoint = lead & 0x07u;
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (at(i + k) & 0x3Fu);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    return length;
+}
 }  // namespace
 
 std::string toUpperAscii(std::string_view text) {
@@ -34,8 +62,24 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::string escapeControls(std::string_view text) {
     std::string shown;
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            uint32_t codePoint = 0;
+            const size_t length = utf8Sequence(text, i, codePoint);
+            if (length == 0) {
+                if (byte <= 0x9F) appendOctal(shown, byte);
+                else shown += c;
+                continue;
+            }
+            for (size_t k = 0; k < length; ++k) {
+                if (codePoint <= 0x9F) appendOctal(shown, static_cast<unsigned char>(text[i + k]));
+                else shown += text[i + k];
+            }
+            i += length - 1;
+            continue;
+        }
         switch (c) {
             case '\\': shown += "\\\\"; continue;
             case '\a': shown += "\\a"; continue;
@@ -47,13 +91,8 @@ std::string escapeControls(std::string_view text) {
             case '\v': shown += "\\v"; continue;
             default: break;
         }
-        if (byte < 0x20 || byte == 0x7f) {
-            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
-                                  static_cast<char>('0' + (byte & 7)), '\0'};
-            shown += octal;
-        } else {
-            shown += c;
-        }
+        if (byte < 0x20 || byte == 0x7f) appendOctal(shown, byte);
+        else shown += c;
     }
     return shown;
 }

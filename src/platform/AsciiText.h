@@ -10,8 +10,10 @@ std::string toUpperAscii(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // Control characters and "\" shown as escapes, as "ls -b" shows names
-// ("\n", "\t", "\033", "\\"), so a name cannot drive a terminal; other
-// bytes, UTF-8 included, pass unchanged.
+// ("\n", "\t", "\033", "\\"), so a name cannot drive a terminal: the C0
+// controls and DEL, the C1 controls written in UTF-8 (U+0080 to U+009F,
+// "\302\233"), and bytes 0x80 to 0x9F outside UTF-8 (a terminal reading
+// Latin-1 takes them as C1 controls). Other bytes, UTF-8 included, pass.
 std::string escapeControls(std::string_view text);
 // Drops leading and trailing spaces (character 32 only; a tab is ordinary).
 std::string_view trimBlanks(std::string_view text);

@@ -92,6 +92,12 @@ TEST(EscapeControlsTest, ShownAsLsShowsThem) {
     EXPECT_EQ(qv::escapeControls("a\tb\nc\\d"), "a\\tb\\nc\\\\d");
     EXPECT_EQ(qv::escapeControls("\x1b[2J\x7f\x01"), "\\033[2J\\177\\001");
     EXPECT_EQ(qv::escapeControls("caf\xc3\xa9"), "caf\xc3\xa9");
+    // C1 controls: in UTF-8 (U+009B, a terminal's CSI) and as lone bytes;
+    // other bytes outside UTF-8 and the characters just past C1 pass.
+    EXPECT_EQ(qv::escapeControls("\xc2\x9b" "31mRED"), "\\302\\23331mRED");
+    EXPECT_EQ(qv::escapeControls("a\x9b" "b\x85"), "a\\233b\\205");
+    EXPECT_EQ(qv::escapeControls("\xc2\xa0\xff\xe2\x82\xac"), "\xc2\xa0\xff\xe2\x82\xac");
+    EXPECT_EQ(qv::escapeControls("\xe2\x82"), "\xe2\\202") << "a cut sequence: its C1-range byte escaped";
 }
 
 }  // namespace
