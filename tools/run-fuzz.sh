@@ -12,7 +12,7 @@ cmake --build build-fuzz
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in package_reader package_unpacker package_round_trip script command_line music version_needs; do
+for target in package_reader package_unpacker package_round_trip script command_line music version_needs picture_bounds; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/"$target"/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"

@@ -270,8 +270,9 @@ ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bo
             verdict.error = "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)";
         else if (probes_.musicOpens && !probes_.musicOpens(found->string()))
             verdict.error = "music " + inQuotes(value) + " cannot be played";
-    } else if (probes_.pictureDecodes && !probes_.pictureDecodes(found->string())) {
-        verdict.error = "picture " + inQuotes(value) + " cannot be decoded";
+    } else if (probes_.pictureProblem) {
+        if (const std::string problem = probes_.pictureProblem(found->string()); !problem.empty())
+            verdict.error = "picture " + inQuotes(value) + " is not shown: " + problem;
     }
     return verdict;
 }

@@ -26,8 +26,9 @@ struct Finding {
 };
 
 struct CheckProbes {
-    // Whether the menu can show the picture / play the music in the file.
-    std::function<bool(const std::string& path)> pictureDecodes;
+    // Why the menu cannot show the picture in the file (empty: it can), and
+    // whether it can play the music in it.
+    std::function<std::string(const std::string& path)> pictureProblem;
     std::function<bool(const std::string& path)> musicOpens;
     // The program a RUN command names, found as the menu would start it.
     std::function<bool(const std::string& program)> programFound;

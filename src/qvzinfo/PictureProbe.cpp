@@ -14,14 +14,14 @@ namespace qv::info {
 namespace {
 
 constexpr const char* kModuleName = "qvzinfo-pictures.so";
-using Decodes = int (*)(const char*);
+using Decodes = int (*)(const char*, char*, size_t);
 
 Decodes openModule(const fs::path& programFile) {
     const fs::path folder = programFile.parent_path();
     for (const fs::path& candidate : {folder / kModuleName, folder / QV_PROBE_MODULE_DIR / kModuleName}) {
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) continue;
-        if (auto decodes = reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_decodes"))) return decodes;
+        if (auto decodes = reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_problem"))) return decodes;
         dlclose(module);
     }
     return nullptr;
@@ -29,7 +29,7 @@ Decodes openModule(const fs::path& programFile) {
 
 }  // namespace
 
-std::function<bool(const std::string&)> pictureProbe(const fs::path& programFile, std::ostream& err) {
+std::function<std::string(const std::string&)> pictureProbe(const fs::path& programFile, std::ostream& err) {
     // Opened once, at the first picture; a module that is missing is said once.
     struct Lazy {
         fs::path program;
@@ -46,7 +46,9 @@ std::function<bool(const std::string&)> pictureProbe(const fs::path& programFile
                 *lazy->err << "qvzinfo: pictures are not checked: " << kModuleName << " cannot be opened ("
                            << (dlerror() ? "not found" : "no probe in it") << ")\n";
         }
-        return !lazy->decodes || lazy->decodes(path.c_str()) != 0;
+        char why[512] = "";
+        if (!lazy->decodes || lazy->decodes(path.c_str(), why, sizeof why) != 0) return std::string();
+        return why[0] ? std::string(why) : std::string("it is not a picture the menu decodes");
     };
 }
 

@@ -9,6 +9,6 @@ namespace qv::info {
 
 // Nothing when the module cannot be opened (then pictures go unchecked
 // and one line on err says so).
-std::function<bool(const std::string&)> pictureProbe(const std::filesystem::path& programFile, std::ostream& err);
+std::function<std::string(const std::string&)> pictureProbe(const std::filesystem::path& programFile, std::ostream& err);
 
 }  // namespace qv::info

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // A stop signal ends an extraction between entries, its temporary files removed.
     qv::installStopSignals();
     qv::check::CheckProbes probes;
-    probes.pictureDecodes = qv::info::pictureProbe(qv::ownProgramFile(argv[0]), std::cerr);
+    probes.pictureProblem = qv::info::pictureProbe(qv::ownProgramFile(argv[0]), std::cerr);
     probes.musicOpens = qv::music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return qv::findProgram(program).has_value(); };
     return qv::info::runPackageInfo(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, probes);

@@ -28,7 +28,8 @@ protected:
     qv::test::TempDir dir;
     int pictureProbes = 0;
     int stopAfter = -1;  // the stop check answers true when this reaches 0
-    qv::check::CheckProbes probes{[this](const std::string&) { return ++pictureProbes > 0; }, nullptr,
+    qv::check::CheckProbes probes{[this](const std::string&) { return ++pictureProbes > 0 ? std::string() : "never"; },
+                                  nullptr,
                                   [](const std::string&) { return true; }};
 };
 

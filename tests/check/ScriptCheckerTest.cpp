@@ -32,7 +32,8 @@ qv::check::CheckProbes fakeProbes() {
         const std::vector<uint8_t> bytes = qv::test::readFile(path);
         return bytes.size() >= 3 && std::string(bytes.begin(), bytes.begin() + 3) == magic;
     };
-    return {[=](const std::string& p) { return begins(p, "PIC"); }, [=](const std::string& p) { return begins(p, "SND"); },
+    return {[=](const std::string& p) { return begins(p, "PIC") ? std::string() : std::string("no picture"); },
+            [=](const std::string& p) { return begins(p, "SND"); },
             [](const std::string& program) { return program == "NOTEPAD"; }};
 }
 
@@ -80,7 +81,7 @@ std::vector<CheckCase> checkCases() {
         {"named_file_missing", "[Quvaro]\nBACKPICTURE=nothere.png\nITEM=Q|||QUIT|gone.png|\n", kFiles,
          {"2 error file 'nothere.png' does not exist", "3 error file 'gone.png' does not exist"}},
         {"picture_that_does_not_decode", "[Quvaro]\nTITLEICON=bad.png\nITEM=Q|||QUIT||bad.png\n", kFiles,
-         {"2 error picture 'bad.png' cannot be decoded", "3 error picture 'bad.png' cannot be decoded"}},
+         {"2 error picture 'bad.png' is not shown: no picture", "3 error picture 'bad.png' is not shown: no picture"}},
         {"music_that_does_not_play", "[Quvaro]\nMUSIC=bad.wav\nITEM=Q|||QUIT||\n", kFiles,
          {"2 error music 'bad.wav' cannot be played"}},
         {"music_of_a_kind_the_menu_does_not_play", "[Quvaro]\nMUSIC=notes.txt\nITEM=Q|||QUIT||\n", kFiles,

@@ -53,7 +53,7 @@ def main():
         checked = subprocess.run([os.path.join(prefix, "bin", "qvzinfo"), "check", "bad.def"], cwd=disc,
                                  capture_output=True, text=True)
         check("the installed qvzinfo check decodes pictures", checked.returncode == 1 and
-              "picture 'bad.png' cannot be decoded" in checked.stdout, checked.stdout + checked.stderr)
+              "picture 'bad.png' is not shown: it is not a picture the menu decodes" in checked.stdout, checked.stdout + checked.stderr)
         listed = subprocess.run([os.path.join(prefix, "bin", "qvzinfo"), "list", "MENU.EXE"], cwd=disc,
                                 capture_output=True, text=True, env=dict(os.environ, LD_DEBUG="files"))
         loaded = sorted(set(re.findall(r"file=(lib(?:Qt6|SDL2|sndfile|openmpt)\S*)", listed.stderr)))

@@ -8,9 +8,10 @@ namespace qv::menu {
 
 check::CheckProbes menuProbes() {
     check::CheckProbes probes;
-    probes.pictureDecodes = [](const std::string& path) {
-        const auto image = decodePicture(path);
-        return image && !image->isNull();
+    probes.pictureProblem = [](const std::string& path) {
+        std::string problem;
+        const auto image = decodePicture(path, &problem);
+        return image && image->isNull() ? "it holds no pixels" : problem;
     };
     probes.musicOpens = music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };

@@ -187,9 +187,10 @@ void frmMain::applyKeys(const PageKeys& keys) {
     if (keys.title) setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));
     if (keys.titleIconFile) {
         setWindowIcon(programIcon());
-        if (auto picture = loadPicture(*keys.titleIconFile)) setWindowIcon(QIcon(*picture));
+        if (auto picture = loadPicture(*keys.titleIconFile, &pictures_, PictureBudget::TitleIcon))
+            setWindowIcon(QIcon(*picture));
     }
-    if (keys.backPictureFile) background_.setPicture(loadPicture(*keys.backPictureFile).value_or(QPixmap()));
+    if (keys.backPictureFile) background_.setPicture(loadPicture(*keys.backPictureFile, &pictures_, PictureBudget::Background).value_or(QPixmap()));
     if (keys.backColor) background_.setColor(toQColor(*keys.backColor));
     if (keys.backPictureFile || keys.backColor) update();
     if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
@@ -203,7 +204,7 @@ void frmMain::applyKeys(const PageKeys& keys) {
         }
     if (keys.alignMode) state_.itemAlignMode = *keys.alignMode;
     if (keys.noPreviewFile) {
-        const auto picture = loadPicture(*keys.noPreviewFile);
+        const auto picture = loadPicture(*keys.noPreviewFile, &pictures_, PictureBudget::NoPreview);
         controls_.noPreviewStore->setPixmap(picture.value_or(QPixmap()));
         controls_.preview->setPixmap(picture.value_or(QPixmap()));
         state_.noPreviewSet = picture.has_value();
@@ -220,6 +221,8 @@ void frmMain::applyLayout(const PageLayout& page) {
         const ItemView* item = i < static_cast<size_t>(page.itemCount) ? &page.items[i] : nullptr;
         if (!item || !item->shown) {
             slot.eImage->hide();
+            slot.eImage->setPixmap(QPixmap());  // its pixels go back to the page's budget
+            pictures_.release(PictureBudget::FirstIcon + static_cast<int>(i));
             slot.eLabel->hide();
             continue;
         }
@@ -229,7 +232,7 @@ void frmMain::applyLayout(const PageLayout& page) {
         state_.itemCommand[i] = item->command;
         state_.itemPreviewFile[i] = item->previewFile;
 
-        const auto picture = loadPicture(item->iconFile);
+        const auto picture = loadPicture(item->iconFile, &pictures_, PictureBudget::FirstIcon + static_cast<int>(i));
         slot.eImage->setPixmap(picture.value_or(QPixmap()));
         if (picture && !picture->isNull()) slot.eImage->resize(picture->size());
         slot.eImage->move(item->icon.x, item->icon.y);
@@ -275,7 +278,7 @@ void frmMain::HoverItem(int index) {
     if (change->previewFile) {
         if (change->previewFile->empty())
             controls_.preview->setPixmap(QPixmap());  // "#" alone: the empty picture
-        else if (auto picture = loadPicture(*change->previewFile))
+        else if (auto picture = loadPicture(*change->previewFile, &pictures_, PictureBudget::Preview))
             controls_.preview->setPixmap(*picture);
     }
     if (change->status) setCaption(controls_.statusLine, displayText(*change->status));

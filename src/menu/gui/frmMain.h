@@ -17,6 +17,7 @@
 #include "menu/MenuState.h"
 #include "menu/StartupNames.h"
 #include "menu/gui/ItemInput.h"
+#include "menu/PictureBounds.h"
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
 #include "package/FolderWriter.h"
@@ -111,6 +112,7 @@ private:
     MenuState state_;
     MenuControls controls_;
     MenuBackground background_;
+    PictureBudget pictures_;  // of the pictures shown at once
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     ItemInput input_{*this};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "menu/gui/PictureLoader.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
 #include "support/CompressedPackage.h"
@@ -184,6 +185,35 @@ private slots:
         QVERIFY(!itemIcon(*window, 0)->isVisibleTo(window.get()));
         window->HoverItem(0);
         QVERIFY(previewImage(*window)->pixmap().isNull());
+    }
+
+    // A forged BMP whose header declares 5792 x 5792 pixels in 118 bytes,
+    // named everywhere a page shows a picture: each is left out as a missing
+    // picture, before anything is decoded, and a real icon beside it shows.
+    void pictureBombsAreLeftOutBeforeDecoding() {
+        Bytes bomb(118, 0);
+        const auto put32 = [&](size_t at, uint32_t value) {
+            for (size_t k = 0; k < 4; ++k) bomb[at + k] = static_cast<uint8_t>(value >> (8 * k));
+        };
+        bomb[0] = 'B', bomb[1] = 'M';
+        put32(2, 118), put32(10, 54), put32(14, 40), put32(18, 5792), put32(22, 5792);
+        bomb[26] = 1, bomb[28] = 32;  // one plane, 32 bits
+        dir->write("cd/bomb.bmp", bomb);
+        writePageFiles();
+        std::string script = "[Quvaro]\nBACKPICTURE=bomb.bmp\nNOPREVIEW=bomb.bmp\nTITLEICON=bomb.bmp\n"
+                             "ITEM=A|||QUIT|icon.png|bomb.bmp\n";
+        for (int i = 1; i < 12; ++i) script += "ITEM=B|||QUIT|bomb.bmp|bomb.bmp\n";
+        auto window = windowOnScript(script);
+        QVERIFY(window);
+        QVERIFY(window->backPicture().isNull());
+        QVERIFY(!window->state().noPreviewSet);
+        QVERIFY(itemIcon(*window, 0)->isVisibleTo(window.get()));
+        QVERIFY(!itemIcon(*window, 1)->isVisibleTo(window.get()));
+        window->HoverItem(1);
+        QVERIFY(previewImage(*window)->pixmap().isNull());
+        std::string problem;
+        QVERIFY(!qv::menu::decodePicture((dir->path() / "cd/bomb.bmp").string(), &problem));
+        QVERIFY2(problem.find("5792 x 5792") != std::string::npos, problem.c_str());
     }
 
     // A stop request (a signal) during start-up: no box, nothing left behind.
