@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """The menu without a display it can open (DISPLAY unset, or naming no
-server; no Wayland compositor): one line on standard error that says so,
-exit status 1, no abort and nothing left in the temporary folder. --version
-answers without any display."""
+server; no Wayland compositor; a server that takes the connection and never
+answers): one line on standard error that says so, exit status 1 (after the
+ten seconds a display has to answer), no abort and nothing left in the
+temporary folder. --version answers without any display."""
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 
 from e2e_support import check, finish
 
@@ -28,6 +31,30 @@ def main():
             lines = ran.stderr.strip().splitlines()
             check(what + ": one line, exit 1", ran.returncode == 1 and len(lines) == 1 and
                   lines[0].startswith("quvaro: cannot open the display"), "exit %d: %s" % (ran.returncode, lines[:3]))
+        # A display server that accepts the connection and says nothing, on
+        # the abstract socket the X library tries first for a free number.
+        silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        number = None
+        for candidate in range(80, 200):
+            if os.path.exists("/tmp/.X11-unix/X%d" % candidate):
+                continue
+            try:
+                silent.bind("\0/tmp/.X11-unix/X%d" % candidate)
+                number = candidate
+                break
+            except OSError:
+                continue
+        silent.listen(4)
+        held = []
+        threading.Thread(target=lambda: [held.append(silent.accept()) for _ in range(4)], daemon=True).start()
+        ran = subprocess.run([os.path.join(BIN, "quvaro"), "-platform", "xcb"], cwd=work,
+                             env=dict(base, DISPLAY=":%d" % number),
+                             capture_output=True, text=True, timeout=120)
+        lines = ran.stderr.strip().splitlines()
+        check("a display that never answers: one line, exit 1", ran.returncode == 1 and len(lines) == 1 and
+              lines[0].startswith("quvaro: cannot open the display") and "does not answer" in lines[0],
+              "exit %d: %s" % (ran.returncode, lines[:3]))
+        silent.close()
         check("nothing is left in the temporary folder", os.listdir(tmp) == [], str(os.listdir(tmp)))
         ran = subprocess.run([os.path.join(BIN, "quvaro"), "--version"], env=base, capture_output=True, text=True)
         check("--version answers without a display", ran.returncode == 0 and ran.stdout.startswith("quvaro "),

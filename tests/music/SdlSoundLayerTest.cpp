@@ -17,6 +17,7 @@
 #include "music/Module1.h"
 #include "music/ModuleRenderer.h"
 #include "music/SdlSoundLayer.h"
+#include "platform/ProcessStarter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -161,6 +162,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest,
                                          StreamKind{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
                                          StreamKind{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}),
                          [](const testing::TestParamInfo<StreamKind>& info) { return std::string(info.param.name); });
+
+// A program started while music plays (RUN) inherits no descriptor of the
+// music file: every descriptor the sound layer opens closes on exec.
+TEST_F(SdlSoundLayerTest, AProgramStartedWhileMusicPlaysHoldsNoDescriptorOfIt) {
+    writeSine(dir.path() / "loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2.0);
+    SdlSoundLayer layer;
+    ASSERT_TRUE(layer.init());
+    const int stream = layer.streamOpen((dir.path() / "loop.wav").string());
+    ASSERT_NE(stream, 0);
+    layer.setPaused(layer.streamPlayPaused(stream), false);
+    const fs::path listing = dir.path() / "descriptors";
+    const fs::path program = dir.write("list.sh", "#!/bin/sh\nls -l /proc/$$/fd/ > \"" + listing.string() + ".part\"\nmv \"" +
+                                                       listing.string() + ".part\" \"" + listing.string() + "\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_TRUE(qv::DetachedProcessStarter().start({program.string()}));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(listing); }, 30.0));
+    const std::vector<uint8_t> bytes = qv::test::readFile(listing);
+    const std::string shown(bytes.begin(), bytes.end());
+    EXPECT_EQ(shown.find("loop.wav"), std::string::npos) << shown;
+    layer.close();
+}
 
 // The player's fade-out, heard: its level falls step by step to silence.
 TEST_F(SdlSoundLayerTest, AFadeOutShowsInTheSamples) {

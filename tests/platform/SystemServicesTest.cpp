@@ -97,12 +97,15 @@ TEST(ProcessStarterTest, ResolvesProgramsHereWithFoldersOrOnThePath) {
 TEST(ProcessStarterTest, StartsDetachedWithoutAShell) {
     TempDir dir;
     const auto marker = dir.path() / "marker";
-    makeProgram(dir, "write.sh", "printf '%s|' \"$@\" > \"" + marker.string() + "\"");
+    makeProgram(dir, "write.sh", "printf '%s|' \"$@\" > \"" + marker.string() + ".part\"; mv \"" + marker.string() +
+                                     ".part\" \"" + marker.string() + "\"");
     qv::test::ScopedCurrentDir cd(dir.path());
     qv::DetachedProcessStarter starter;
     EXPECT_TRUE(starter.start({"WRITE.SH", "A B", "$(touch pwned)", ";"}));
-    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The marker appears whole (renamed into place); the deadline is generous.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto written = qv::test::readFile(marker);
     EXPECT_EQ(std::string(written.begin(), written.end()), "A B|$(touch pwned)|;|");
     EXPECT_FALSE(fs::exists(dir.path() / "pwned"));

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace qv::menu {
@@ -30,15 +32,17 @@ const char* environmentValue(const char* name) {
     return value && *value ? value : "unset";
 }
 
+[[noreturn]] void cannotOpen(const char* why) {
+    std::fprintf(stderr, "quvaro: cannot open the display (DISPLAY %s, WAYLAND_DISPLAY %s)%s\n",
+                 environmentValue("DISPLAY"), environmentValue("WAYLAND_DISPLAY"), why);
+    std::_Exit(1);
+}
+
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     {
         std::lock_guard lock(heldMutex);
-        if (holding && type == QtFatalMsg) {
-            // No platform could start: what is held is the detail of why.
-            std::fprintf(stderr, "quvaro: cannot open the display (DISPLAY %s, WAYLAND_DISPLAY %s)\n",
-                         environmentValue("DISPLAY"), environmentValue("WAYLAND_DISPLAY"));
-            std::_Exit(1);
-        }
+        // No platform could start: what is held is the detail of why.
+        if (holding && type == QtFatalMsg) cannotOpen("");
         if (holding) {
             held.push_back({type, context.file, context.line, context.function, context.category, text});
             return;
@@ -65,10 +69,34 @@ void passOn() {
 DisplayStart::DisplayStart() {
     holding = true;
     previous = qInstallMessageHandler(onMessage);
+    try {
+        watch_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, std::chrono::seconds(kAnswerSeconds), [this] { return started_; }))
+                cannotOpen(": it does not answer");
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: a display that never answers goes unnoticed.
+    }
 }
 
-void DisplayStart::started() { passOn(); }
+void DisplayStart::stopWatching() {
+    {
+        std::lock_guard lock(mutex_);
+        started_ = true;
+    }
+    changed_.notify_all();
+    if (watch_.joinable()) watch_.join();
+}
 
-DisplayStart::~DisplayStart() { passOn(); }
+void DisplayStart::started() {
+    stopWatching();
+    passOn();
+}
+
+DisplayStart::~DisplayStart() {
+    stopWatching();
+    passOn();
+}
 
 }  // namespace qv::menu
