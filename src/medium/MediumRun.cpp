@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 #include <iomanip>
@@ -17,6 +18,7 @@
 #include "medium/MediumTexts.h"
 #include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
+#include "platform/FolderReclaim.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
 #include "platform/FileHandle.h"
@@ -36,6 +38,9 @@ namespace {
 
 constexpr unsigned kProgramMode = 0755;
 constexpr unsigned kDataMode = 0644;
+// A staging folder is locked a moment after it is made: an older one that
+// nobody holds was left by a run that was killed.
+constexpr std::chrono::seconds kStagingAbandonedAfter{5};
 
 // The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
 // in the script's folder; nothing for a name it cannot take.
@@ -138,6 +143,14 @@ int MediumRun::run(const MediumCommandLine& line) {
         if (!package.copyright.empty()) outputs.insert(licences / package.package);
     for (const std::vector<DiscFile>* files : {&disc.targets, &disc.added})
         for (const DiscFile& file : *files) outputs.insert(file.destination);
+    // The staging folders of earlier runs that were killed (no run holds
+    // them) go first: they are never carried onto the medium nor counted as
+    // DIR's other files.
+    {
+        fs::path where = line.image ? fs::path(line.target).parent_path() : fs::path(line.target);
+        if (where.empty()) where = ".";
+        if (fs::is_directory(where, ec)) reclaimAbandonedFolders(where.string(), isStagingFolderName, kStagingAbandonedAfter);
+    }
     if (auto failed = checkTarget(line, outputs)) return failed->status;
 
     // The staging folder: inside DIR (made when missing), or beside the image.

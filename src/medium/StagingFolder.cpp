@@ -31,7 +31,16 @@ UniqueFd createFile(const fs::path& path, unsigned mode) {
 }  // namespace
 
 // Absolute, so that the helpers it is handed to need no current folder.
-bool StagingFolder::create(const fs::path& parent) { return folder_.create(parent, kNamePrefix); }
+// Locked while it lives: a later run reclaims it only when its run was killed.
+bool StagingFolder::create(const fs::path& parent) {
+    if (!folder_.create(parent, kNamePrefix)) return false;
+    folder_.lock();  // without a lock it is merely not reclaimed early
+    return true;
+}
+
+bool isStagingFolderName(std::string_view name) {
+    return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
+}
 
 bool StagingFolder::makeParents(const fs::path& relative) {
     std::error_code ec;

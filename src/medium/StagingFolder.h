@@ -33,6 +33,9 @@ private:
     TempFolder folder_;
 };
 
+// ".qvzm" and six characters: a staging folder's name.
+bool isStagingFolderName(std::string_view name);
+
 // The bytes of the regular files under a folder, in all (or of one file).
 uint64_t treeSize(const std::filesystem::path& folder);
 

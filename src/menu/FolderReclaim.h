@@ -1,11 +1,10 @@
 #pragma once
-// A menu that was killed outright (SIGKILL, a crash, a power cut) leaves its
-// temporary folder behind. Every running menu holds a lock on its folder, so
-// a menu starting later removes the folders of its kind that nobody holds:
-// folders of this user with the menu's name pattern, not links, and older
-// than a minute (a menu that just made its folder takes the lock at once).
+// The menu's own folders left by killed menus: removed at the next start
+// unless a running menu holds them, by the platform's reclaim, for names of
+// the menu's pattern older than a minute.
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace qv::menu {
 

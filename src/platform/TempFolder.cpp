@@ -1,5 +1,8 @@
 #include "platform/TempFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -21,7 +24,13 @@ bool TempFolder::create(const std::filesystem::path& parent, std::string_view pr
     return true;
 }
 
+bool TempFolder::lock() {
+    lock_.reset(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return lock_ && flock(lock_.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 void TempFolder::remove() {
+    lock_.reset();
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);

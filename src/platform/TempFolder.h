@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
+
 namespace qv {
 
 class TempFolder {
@@ -19,13 +21,21 @@ public:
     // absolute); false with errno set.
     bool create(const std::filesystem::path& parent, std::string_view prefix);
     const std::filesystem::path& path() const { return path_; }
+    // Holds a lock on the folder while this object lives, so that a later
+    // run can tell it from one a killed run left (see FolderReclaim); false
+    // when it could not be taken.
+    bool lock();
     // The folder stays when this object goes.
-    void keep() { path_.clear(); }
+    void keep() {
+        path_.clear();
+        lock_.reset();
+    }
     // Removes the folder and its contents now, ignoring every error.
     void remove();
 
 private:
     std::filesystem::path path_;
+    UniqueFd lock_;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // qvzinfo: lists, tests and extracts packages and checks menu scripts, on
 // the command line. It loads no Qt and no sound library for the package
 // commands; the checker's probes open what they need when they need it.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 int main(int argc, char** argv) {
     // A stop signal ends an extraction between entries, its temporary files removed.
     qv::installStopSignals();
+    // A file-size limit (ulimit -f) fails an extraction's write as a full
+    // disk does, and the extraction removes what it wrote.
+    std::signal(SIGXFSZ, SIG_IGN);
     qv::check::CheckProbes probes;
     probes.pictureProblem = qv::info::pictureProbe(qv::ownProgramFile(argv[0]), std::cerr);
     probes.musicOpens = qv::music::musicFileOpens;

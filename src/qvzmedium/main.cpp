@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     // a closed log pipe only loses the log.
     qv::installStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) fails a write as a full disk does, and
+    // the run removes what it made, instead of dying with it half-written.
+    std::signal(SIGXFSZ, SIG_IGN);
     ConsoleSink log;
     return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
                                         [] { return qv::medium::systemSetup(programFolder()); });

@@ -1,5 +1,6 @@
 // qvzpack: packs a menu script and the files it names into a package, in a
 // window with a log, or without one when there is no display.
+#include <csignal>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     qv::installStopSignals();
     qv::stopOnBrokenPipe();
     qv::exitOnStopSignal();
+    // A file-size limit (ulimit -f) fails the write as a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const std::string commandLine = qv::creator::joinArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!haveDisplay()) return runHeadless(commandLine);

@@ -8,6 +8,7 @@ empty title is checked here too, as the window manager sees it.
 Every case must end within half a second of the signal and leave nothing
 behind."""
 import os
+import resource
 import shutil
 import signal
 import struct
@@ -227,6 +228,21 @@ def creator_checks(work, env, display):
         check("creator %s | head -1: ends by the broken pipe" % " ".join(args), status == 128 + signal.SIGPIPE,
               "status %s" % status)
         check("creator %s | head -1: leaves no temporary file" % " ".join(args), temporaries() == [], str(temporaries()))
+
+    # A file-size limit (ulimit -f) fails the write as a full disk does: an
+    # error and status 2, no SIGXFSZ death, nothing half-written left.
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, resource.RLIM_INFINITY))
+    for f in ("OUT.QVZ",):
+        if os.path.exists(os.path.join(disc, f)):
+            os.remove(os.path.join(disc, f))
+    headless = {k: v for k, v in env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    done = subprocess.run([qvzpack, "menu.def", "OUT.QVZ"], cwd=disc, env=headless,
+                          capture_output=True, text=True, timeout=120, preexec_fn=limited)
+    check("creator under a file-size limit fails with status 2", done.returncode == 2,
+          "status %d: %s" % (done.returncode, done.stderr.strip()[-200:]))
+    check("creator under a file-size limit leaves nothing", temporaries() == [] and
+          not os.path.exists(os.path.join(disc, "OUT.QVZ")), str(os.listdir(disc)))
 
     small = os.path.join(work, "small")
     os.mkdir(small)

@@ -15,6 +15,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
 #include "support/RecordingSink.h"
+#include "platform/TempFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -168,6 +169,30 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     qv::creator::CreatorRun creator(creatorLog, tools);
     ASSERT_EQ(creator.run("menu.def ../packed.exe /S").exitStatus(), 0);
     EXPECT_EQ(readFile(medium / "MENU.EXE"), readFile(dir.path() / "PACKED.EXE"));
+}
+
+// A run that was killed left its staging folder: the next run removes it
+// (no run holds it) instead of counting it among DIR's files; one a running
+// run holds stays, and so does a recent one.
+TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    dir.write("medium/.qvzmAbC123/MENU.EXE", "half");
+    fs::last_write_time(dir.path() / "medium/.qvzmAbC123", old);
+    const Ran ran = medium({"menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "medium/.qvzmAbC123"));
+
+    dir.write("image/.qvzmHeld00/x", "held");
+    dir.write("image/.qvzmNew000/x", "new");
+    fs::last_write_time(dir.path() / "image/.qvzmHeld00", old);
+    qv::TempFolder held;  // a running run's lock, taken on that folder
+    ASSERT_TRUE(held.create(dir.path() / "image", ".qvzm"));
+    fs::remove(held.path());
+    fs::rename(dir.path() / "image/.qvzmHeld00", held.path());
+    ASSERT_TRUE(held.lock());
+    EXPECT_EQ(medium({"menu.def", "../image/menu.iso"}).status, qv::medium::kExitComplete);
+    EXPECT_TRUE(fs::exists(held.path() / "x"));
+    EXPECT_TRUE(fs::exists(dir.path() / "image/.qvzmNew000/x"));
 }
 
 TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
