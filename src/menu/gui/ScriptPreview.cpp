@@ -1,5 +1,7 @@
 #include "menu/gui/ScriptPreview.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -20,16 +22,38 @@ ScriptPreview::ScriptPreview(frmMain& window, PreviewMusic& music, std::string s
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, [this] { reload(); });
-    const auto changed = [this] { settle_.start(); };
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { changed(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (signatures() != seen_) changed();
+    });
     connect(&window_, &QWidget::windowTitleChanged, this, [this] { noteInTitle(); });
 }
 
 void ScriptPreview::start() {
-    check();
     watch();
+    seen_ = signatures();
+    check();
+    if (signatures() != seen_) changed();  // saved while it was checked
     noteInTitle();
+}
+
+// A file saved anew is watched again at once; the reload follows once the
+// save has settled, counted from its first event.
+void ScriptPreview::changed() {
+    watch();
+    if (!settle_.isActive()) settle_.start();
+}
+
+ScriptPreview::Signatures ScriptPreview::signatures() const {
+    Signatures all;
+    for (const std::string& file : files_) {
+        struct stat info {};
+        Signature& signature = all[file];
+        if (stat(file.c_str(), &info) != 0) continue;
+        signature = {true, static_cast<unsigned long long>(info.st_ino), static_cast<unsigned long long>(info.st_size),
+                     static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+    }
+    return all;
 }
 
 // The findings for the text as saved now.
@@ -51,6 +75,7 @@ void ScriptPreview::check() {
 }
 
 void ScriptPreview::reload() {
+    seen_ = signatures();
     check();
     if (mainPageFound_) {
         const std::string page = window_.state().pageName;
@@ -61,6 +86,7 @@ void ScriptPreview::reload() {
         music_.keepUnchanged(false);
     }
     watch();  // files saved by renaming are new files: watched anew
+    if (signatures() != seen_) changed();  // saved again while it reloaded
     noteInTitle();
 }
 
@@ -70,15 +96,20 @@ void ScriptPreview::watch() {
     std::error_code ec;
     const fs::path here = fs::current_path(ec);
     paths.insert(QString::fromStdString(fs::absolute(script_, ec).parent_path().string()));
+    files_ = {script_};
     if (const FileHandle file = openRegularFile(script_)) {
         LineReader reader(file.get());
         std::string line;
         while (reader.next(line) == LineReader::Status::Line)
             for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
                 const auto found = resolveExisting((here / pathFromScriptName(name)).string());
-                if (!found) continue;
+                if (!found) {  // its coming is a change too
+                    files_.insert((here / pathFromScriptName(name)).string());
+                    continue;
+                }
                 paths.insert(QString::fromStdString(found->string()));
                 paths.insert(QString::fromStdString(found->parent_path().string()));
+                files_.insert(found->string());
             }
     }
     QStringList missing;

@@ -7,11 +7,16 @@
 // the window's title says how many there are, and the page is shown again
 // from the new text: the same page when it still exists, else the main
 // page; the music goes on when its file did not change. A script without
-// its main page keeps the last good page on screen.
+// its main page keeps the last good page on screen. A folder's events count
+// only when the script or a named file in it changed (other files coming and
+// going never hold a reload back), a save during a reload is shown by
+// another one, and a file saved anew is watched again at once.
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <ostream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "check/ScriptChecker.h"
@@ -33,10 +38,21 @@ public:
     int findingCount() const { return findings_; }
 
 private:
+    // What tells a file's save: its identity, size and time, or its absence.
+    struct Signature {
+        bool exists = false;
+        unsigned long long inode = 0, size = 0;
+        long long modified = 0;
+        bool operator==(const Signature&) const = default;
+    };
+    using Signatures = std::map<std::string, Signature>;
+
     void reload();
     void check();
     void watch();
     void noteInTitle();
+    void changed();
+    Signatures signatures() const;
 
     frmMain& window_;
     PreviewMusic& music_;
@@ -45,6 +61,8 @@ private:
     check::CheckProbes probes_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
+    std::set<std::string> files_;  // the script and the files it names
+    Signatures seen_;              // theirs at the last reload
     int findings_ = 0;
     bool mainPageFound_ = false;
     QString note_;

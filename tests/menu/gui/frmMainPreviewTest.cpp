@@ -5,6 +5,8 @@
 
 #include "menu/gui/PreviewMusic.h"
 #include "menu/gui/ScriptPreview.h"
+
+#include <QTimer>
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
 
@@ -70,6 +72,42 @@ private slots:
         window->close();
         QVERIFY(std::filesystem::exists(dir->path() / "cd/menu.def"));
         QVERIFY(std::filesystem::exists(dir->path() / "cd/loop.wav"));
+    }
+
+    // Other files coming and going beside the script every 40 ms (faster
+    // than a save settles) never hold a save's reload back; a named file
+    // deleted and written anew, then saved in place at once, is shown.
+    void everySaveIsShownWhateverElseChanges() {
+        dir->write("cd/menu.def", bytesOf("[Quvaro]\nITEM=First|||QUIT|icon.png|\n"));
+        dir->write("cd/icon.png", bytesOf("x"));
+        std::filesystem::current_path(dir->path() / "cd");
+        const std::string script = (dir->path() / "cd/menu.def").string();
+        qv::menu::PreviewMusic music(&this->music);
+        auto window = makeWindow("quvaro", &music);
+        QVERIFY(window->LoadPreview(script));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        std::ostringstream err;
+        qv::menu::ScriptPreview preview(*window, music, script, err, {});
+        preview.start();
+
+        QTimer noise;
+        bool present = false;
+        connect(&noise, &QTimer::timeout, this, [&] {
+            if (present) std::filesystem::remove(dir->path() / "cd/noise.tmp");
+            else dir->write("cd/noise.tmp", bytesOf("n"));
+            present = !present;
+        });
+        noise.start(40);
+        save("[Quvaro]\nITEM=Second|||QUIT|icon.png|\n");
+        QTRY_COMPARE_WITH_TIMEOUT(itemCaption(*window, 0)->text(), QString("Second"), 10000);
+
+        std::filesystem::remove(dir->path() / "cd/icon.png");
+        dir->write("cd/icon.png", bytesOf("y"));
+        dir->write("cd/menu.def", bytesOf("[Quvaro]\nITEM=Third|||QUIT|icon.png|\n"));  // in place
+        QTRY_COMPARE_WITH_TIMEOUT(itemCaption(*window, 0)->text(), QString("Third"), 10000);
+        noise.stop();
+        window->close();
     }
 };
 
