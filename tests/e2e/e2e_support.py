@@ -55,15 +55,42 @@ def packed_demo(bin_dir, demo, work):
     return disc, packed.returncode == 0 and os.path.exists(os.path.join(disc, "DEMO.EXE"))
 
 
+class Shot:
+    """A screenshot: shot(x, y) is a pixel's colour; two shots are equal when
+    every pixel is."""
+
+    def __init__(self, width, pixels):
+        self.width, self.pixels = width, pixels
+
+    def __call__(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.pixels[at:at + 3])
+
+    def __eq__(self, other):
+        return isinstance(other, Shot) and self.pixels == other.pixels
+
+
 def screenshot(env, path):
     subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", path], env=env, check=True)
     with open(path, "rb") as f:
         data = f.read()
     # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
     parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pixels = parts[4]
-    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+    return Shot(int(parts[1]), parts[4])
+
+
+def settled(take, until=None, seconds=30):
+    """What take() gives once it shows what until() wants (or, without until,
+    once two takes in a row agree: a window done drawing), or its last take
+    after a generous deadline. For screenshots: no fixed sleep before them."""
+    deadline = time.time() + seconds
+    last = None
+    while True:
+        value = take()
+        if (until(value) if until else value == last) or time.time() > deadline:
+            return value
+        last = value
+        time.sleep(0.1)
 
 
 def wait_for(condition, seconds=30):

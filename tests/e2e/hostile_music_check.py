@@ -11,9 +11,8 @@ import signal
 import struct
 import subprocess
 import sys
-import time
 
-from e2e_support import check, ended, finish, peak_kib, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, peak_kib, wait_for, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 TITLE = "Hostile music"
@@ -62,7 +61,9 @@ def run(folder, env, audio):
     if window_id(env, TITLE) is None:
         menu.kill()
         return None
-    time.sleep(4.0)
+    # Four seconds of output written by the device (the music comes about two
+    # seconds after the window), as the device counts them, not the clock.
+    wait_for(lambda: os.path.exists(audio) and os.path.getsize(audio) >= 4 * 48000 * 2 * 4)
     peak = peak_kib(menu.pid)
     menu.send_signal(signal.SIGTERM)
     ended(menu)

@@ -18,7 +18,8 @@ import subprocess
 import sys
 import time
 
-from e2e_support import check, close_to, ended, finish, screenshot, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import (check, close_to, ended, finish, screenshot, settled, wait_for, window_geometry, window_id,
+                         xvfb_and_workspace)
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -104,6 +105,16 @@ def window_shot(env, wid, path):
     return [at(ox + x, oy + y) for y in range(height) for x in range(width)], (lambda x, y: at(ox + x, oy + y))
 
 
+def loudest(audio):
+    """The loudest sample written so far to SDL's disk output."""
+    samples = array.array("f")
+    if os.path.exists(audio):
+        with open(audio, "rb") as f:
+            data = f.read()
+        samples.frombytes(data[:len(data) // 4 * 4])
+    return max((abs(s) for s in samples), default=0.0)
+
+
 def run_menu(start, env, work, what, reference=None, audio=None):
     """Starts a menu, checks its window (against the reference pixels when
     given) and its music, closes it with Esc; the window's pixels."""
@@ -116,8 +127,16 @@ def run_menu(start, env, work, what, reference=None, audio=None):
         menu.kill()
         print(menu.stderr.read() if menu.stderr else "")
         return None
-    time.sleep(3.0)
-    pixels, at = window_shot(env, wid, os.path.join(work, "shot.ppm"))
+    # Its music heard (it comes about two seconds after the window), then the
+    # window done drawing: as the reference shows it, or two shots alike.
+    if audio:
+        wait_for(lambda: loudest(audio) > 0.05)
+    shoot = lambda: window_shot(env, wid, os.path.join(work, "shot.ppm"))
+    if reference is None:
+        settled(shoot, lambda shot: close_to(shot[1](590, 395), (192, 192, 192), 2))
+        pixels, at = settled(shoot, lambda shot: shot[0] == shoot()[0])
+    else:
+        pixels, at = settled(shoot, lambda shot: shot[0] == reference)
     if reference is None:
         check(what + ": status band drawn", close_to(at(590, 395), (192, 192, 192), 2), str(at(590, 395)))
         check(what + ": Quit's icon drawn", close_to(at(18, 375), (230, 80, 80), 60), str(at(18, 375)))
@@ -127,12 +146,8 @@ def run_menu(start, env, work, what, reference=None, audio=None):
         check(what + ": icons, captions and pictures as on this machine", wrong == 0 and len(pixels) == len(reference),
               "%d pixels differ" % wrong)
     if audio:
-        samples = array.array("f")
-        with open(audio, "rb") as f:
-            data = f.read()
-        samples.frombytes(data[:len(data) // 4 * 4])
-        loudest = max((abs(s) for s in samples), default=0.0)
-        check(what + ": its music is heard", loudest > 0.05, "peak %.3f in %d samples" % (loudest, len(samples)))
+        peak = loudest(audio)
+        check(what + ": its music is heard", peak > 0.05, "peak %.3f" % peak)
     subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
     subprocess.run(["xdotool", "key", "Escape"], env=env)
     check(what + ": Esc closes it", ended(menu))
@@ -295,8 +310,9 @@ def main():
             menu = hidden.start(medium, no_fonts)
             wid = window_id(env, TITLE)
             if wid:
-                time.sleep(2.0)
-                pixels, _ = window_shot(env, wid, os.path.join(work, "nofont.ppm"))
+                shoot = lambda: window_shot(env, wid, os.path.join(work, "nofont.ppm"))
+                settled(shoot, lambda shot: close_to(shot[1](590, 395), (192, 192, 192), 2))
+                pixels, _ = settled(shoot, lambda shot: shot[0] == shoot()[0])
                 check("control: without any font the captions differ", pixels != reference)
                 menu.send_signal(signal.SIGTERM)
             ended(menu)

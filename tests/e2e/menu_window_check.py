@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from e2e_support import check, close_to, ended, finish, screenshot, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import (check, close_to, ended, finish, screenshot, settled, window_geometry, window_id,
+                         xvfb_and_workspace)
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -31,7 +32,6 @@ def open_menu(disc, env, what):
     if wid is None:
         menu.kill()
         return None, None
-    time.sleep(1.0)
     return menu, wid
 
 
@@ -55,7 +55,10 @@ def main():
             return
         ox, oy = window_origin(env, wid)
         check("the menu unpacked into one temporary folder", len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
-        at = screenshot(env, os.path.join(work, "page.ppm"))
+        # Drawn: the status band's grey and two shots in a row alike.
+        band = lambda shot: close_to(shot(ox + 590, oy + 395), (192, 192, 192), 2)
+        settled(lambda: screenshot(env, os.path.join(work, "page.ppm")), band)
+        at = settled(lambda: screenshot(env, os.path.join(work, "page.ppm")))
         page_at_1 = lambda x, y, shot=at, left=ox, top=oy: shot(left + x, top + y)  # in window coordinates
         check("status band in light grey", close_to(at(ox + 590, oy + 395), (192, 192, 192), 2), str(at(ox + 590, oy + 395)))
         check("background picture drawn", not close_to(at(ox + 300, oy + 200), (0, 0, 128), 5), str(at(ox + 300, oy + 200)))
@@ -67,8 +70,8 @@ def main():
         subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 30)], env=env, check=True)
         time.sleep(0.2)
         subprocess.run(["xdotool", "mousemove", str(ox + 62), str(oy + 31)], env=env, check=True)
-        time.sleep(0.8)
-        at = screenshot(env, os.path.join(work, "hover.ppm"))
+        at = settled(lambda: screenshot(env, os.path.join(work, "hover.ppm")),
+                     lambda shot: close_to(shot(ox + 353 + 120, oy + 177 + 20), (30, 110, 60), 45))
         hovered = at(ox + 353 + 120, oy + 177 + 20)
         check("hover shows the item's preview", close_to(hovered, (30, 110, 60), 45), str(hovered))
         status_after = [at(ox + x, oy + y) for x in range(330, 590, 3) for y in range(370, 395, 2)]
@@ -79,8 +82,8 @@ def main():
         check("first page: ring at the bottom left", close_to(at(*ring_first), (230, 80, 80), 60), str(at(*ring_first)))
         # Item 1 "Tools": icon at (15, 133).
         subprocess.run(["xdotool", "mousemove", str(ox + 60), str(oy + 140), "click", "1"], env=env, check=True)
-        time.sleep(1.0)
-        at = screenshot(env, os.path.join(work, "tools.ppm"))
+        at = settled(lambda: screenshot(env, os.path.join(work, "tools.ppm")),
+                     lambda shot: close_to(shot(*ring_tools), (230, 80, 80), 60))
         check("a MENU click opens the Tools page", close_to(at(*ring_tools), (230, 80, 80), 60)
               and not close_to(at(*ring_first), (230, 80, 80), 60), "%s %s" % (at(*ring_tools), at(*ring_first)))
 
@@ -109,7 +112,9 @@ def at_scale_2(disc, env, work, tmp, page_at_1):
         return
     ox, oy, width, height = window_geometry(env, wid)
     check("scale 2: the window is 1198 x 798 pixels", (width, height) == (1198, 798), "%d x %d" % (width, height))
-    at = screenshot(env, os.path.join(work, "page2.ppm"))
+    settled(lambda: screenshot(env, os.path.join(work, "page2.ppm")),
+            lambda shot: close_to(shot(ox + 2 * 590, oy + 2 * 395), (192, 192, 192), 2))
+    at = settled(lambda: screenshot(env, os.path.join(work, "page2.ppm")))
     # Each sample twice as far from the corner shows what scale 1 showed.
     moved = [(x, y, page_at_1(x, y), at(ox + 2 * x, oy + 2 * y)) for x, y in SAMPLES]
     wrong = [m for m in moved if not close_to(m[2], m[3], 30)]
@@ -121,8 +126,8 @@ def at_scale_2(disc, env, work, tmp, page_at_1):
     # its icon (icon at (15, 20): the ring's top row at y 18).
     subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
     subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
-    time.sleep(0.5)
-    at = screenshot(env, os.path.join(work, "focus2.ppm"))
+    at = settled(lambda: screenshot(env, os.path.join(work, "focus2.ppm")),
+                 lambda shot: close_to(shot(ox + 2 * 473, oy + 2 * 197), (30, 110, 60), 45))
     ring_row = [at(ox + x, oy + 2 * 18) for x in range(2 * 15, 2 * 45)]
     check("scale 2: Tab draws the focus ring",
           any(close_to(c, (0, 0, 0), 10) for c in ring_row) and any(close_to(c, (255, 255, 255), 10) for c in ring_row))
@@ -132,8 +137,8 @@ def at_scale_2(disc, env, work, tmp, page_at_1):
 
     # Down to Tools, Enter opens its page: Quit's ring at (300, 45), doubled.
     subprocess.run(["xdotool", "key", "Down", "Return"], env=env, check=True)
-    time.sleep(1.0)
-    at = screenshot(env, os.path.join(work, "tools2.ppm"))
+    at = settled(lambda: screenshot(env, os.path.join(work, "tools2.ppm")),
+                 lambda shot: close_to(shot(ox + 2 * 303, oy + 2 * 60), (230, 80, 80), 60))
     ring_tools = at(ox + 2 * 303, oy + 2 * 60)
     check("scale 2: Down and Enter open the Tools page", close_to(ring_tools, (230, 80, 80), 60), str(ring_tools))
 

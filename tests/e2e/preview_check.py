@@ -9,9 +9,8 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
-from e2e_support import check, ended, finish, screenshot, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, ended, finish, screenshot, settled, wait_for, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -44,8 +43,8 @@ def main():
         menu = subprocess.Popen([os.path.join(menu_folder, "quvaro")], cwd=menu_folder, env=env,
                                 stderr=subprocess.DEVNULL)
         wid = window_id(env, "Quvaro demo disc")
-        time.sleep(1.0)
-        reference = window_pixels(env, wid, os.path.join(work, "menu.ppm")) if wid else None
+        # Done drawing: two shots in a row alike.
+        reference = settled(lambda: window_pixels(env, wid, os.path.join(work, "menu.ppm"))) if wid else None
         menu.send_signal(signal.SIGTERM)
         ended(menu)
         check("the demo's menu opens", reference is not None)
@@ -59,8 +58,7 @@ def main():
         if wid is None or reference is None:
             preview.kill()
             finish()
-        time.sleep(1.0)
-        first = window_pixels(env, wid, os.path.join(work, "first.ppm"))
+        first = settled(lambda: window_pixels(env, wid, os.path.join(work, "first.ppm")), lambda shot: shot == reference)
         check("the preview's pixels are the menu's", first == reference,
               "%d pixels differ" % sum(a != b for a, b in zip(first, reference)))
 
@@ -68,8 +66,8 @@ def main():
             original = f.read()
         check("the demo has the caption to change", "ITEM=Install the software|" in original)
         save(script, original.replace("ITEM=Install the software|", "ITEM=Set it all up now|"))
-        time.sleep(1.0)
-        changed = window_pixels(env, wid, os.path.join(work, "changed.ppm"))
+        settled(lambda: window_pixels(env, wid, os.path.join(work, "changed.ppm")), lambda shot: shot != first)
+        changed = settled(lambda: window_pixels(env, wid, os.path.join(work, "changed.ppm")))
         differ = [i for i, (a, b) in enumerate(zip(first, changed)) if a != b]
         width = window_geometry(env, wid)[2]
         rows = sorted({i // width for i in differ})
@@ -77,14 +75,13 @@ def main():
         check("only the caption's line changed", rows and rows[-1] - rows[0] < 25, "rows %s" % (rows[:1] + rows[-1:]))
 
         save(script, original)
-        time.sleep(1.0)
-        again = window_pixels(env, wid, os.path.join(work, "again.ppm"))
+        again = settled(lambda: window_pixels(env, wid, os.path.join(work, "again.ppm")), lambda shot: shot == first)
         check("the old text gives the first pixels back", again == first,
               "%d pixels differ" % sum(a != b for a, b in zip(first, again)))
 
         save(script, original.replace("\nBACKCOLOR=dblue\n", "\nBACKCOLOR=bleu\n"))
-        time.sleep(1.0)
-        title = subprocess.run(["xdotool", "getwindowname", wid], env=env, capture_output=True, text=True).stdout
+        name = lambda: subprocess.run(["xdotool", "getwindowname", wid], env=env, capture_output=True, text=True).stdout
+        title = wait_for(lambda: "(preview: 1 finding)" in name() and name()) or name()
         errors.flush()
         errors.seek(0)
         said = errors.read()

@@ -46,7 +46,7 @@ inline void mapCodePages() {
 }
 
 inline int64_t peakGrowthKiB(const std::function<bool()>& body) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(QV_SANITIZED_BUILD)
     (void)body;
     return kNoFigure;
 #else
