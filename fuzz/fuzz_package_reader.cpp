@@ -11,23 +11,15 @@
 #include <cstdio>
 
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "package/EntryName.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
 #include "platform/FileHandle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int fd = memfd_create("package", 0);
-    if (fd < 0) return 0;
-    if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
-    qv::FileHandle file(fdopen(fd, "rb"));
-    if (!file) {
-        close(fd);
-        return 0;
-    }
+    const qv::FileHandle file = fuzz::memoryFile(data, size);
+    if (!file) return 0;
     const qv::package::LocateResult found = qv::package::locatePackage(file.get());
     if (found.status != qv::package::LocateStatus::Found) return 0;
     qv::package::PackageReader reader;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "package/PackageFormat.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
@@ -70,10 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(!nameTooLong);
 
-    const int fd = memfd_create("package", 0);
-    if (fd < 0) return 0;
-    FUZZ_CHECK(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
-    qv::FileHandle file(fdopen(fd, "rb"));
+    const qv::FileHandle file = fuzz::memoryFile(bytes.data(), bytes.size());
     FUZZ_CHECK(file);
     const qv::package::LocateResult found = qv::package::locatePackage(file.get());
     FUZZ_CHECK(found.status == qv::package::LocateStatus::Found);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "package/FolderWriter.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
@@ -27,19 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qv::package;
 
-fs::path made;
-
-// A folder of this process's own, holding the two folders unpacked into;
-// removed when the process ends.
+// The process's folder, holding the two folders unpacked into.
 const fs::path& workFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "qvzfuzzXXXXXX").string();
-        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        made = pattern;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(made, ec);
-        });
+    static const fs::path& folder = [] () -> const fs::path& {
+        const fs::path& made = fuzz::workFolder("qvzfuzz");
         fs::create_directory(made / "names");
         fs::create_directory(made / "temporaries");
         return made;
@@ -60,17 +52,8 @@ void empty(const fs::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int fd = memfd_create("package", MFD_CLOEXEC);
-    if (fd < 0) return 0;
-    if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
-    qv::FileHandle file(fdopen(fd, "rb"));
-    if (!file) {
-        close(fd);
-        return 0;
-    }
+    const qv::FileHandle file = fuzz::memoryFile(data, size);
+    if (!file) return 0;
     const LocateResult found = locatePackage(file.get());
     if (found.status != LocateStatus::Found) return 0;
     PackageReader reader;

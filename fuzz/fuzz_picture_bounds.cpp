@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "menu/PictureBounds.h"
 #include "menu/gui/PictureLoader.h"
 
@@ -24,20 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using qv::menu::PictureBounds;
 
-fs::path made;
-
-// The file each input is written to, removed when the process ends.
+// The file each input is written to, in the process's own folder.
 const fs::path& pictureFile() {
-    static const fs::path file = [] {
-        std::string pattern = (fs::temp_directory_path() / "qvzpicXXXXXX").string();
-        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        made = pattern;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(made, ec);
-        });
-        return made / "picture.bmp";
-    }();
+    static const fs::path file = fuzz::workFolder("qvzpic") / "picture.bmp";
     return file;
 }
 

@@ -16,6 +16,30 @@ using qv::test::bytesOf;
 class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
     Q_OBJECT
 
+    // The preview on cd/menu.def, shown and started; nothing when the
+    // window could not show it.
+    struct Previewed {
+        explicit Previewed(qv::music::MusicControl* player) : music(player) {}
+        qv::menu::PreviewMusic music;
+        std::unique_ptr<qv::menu::frmMain> window;
+        std::ostringstream err;
+        std::unique_ptr<qv::menu::ScriptPreview> preview;
+    };
+    std::unique_ptr<Previewed> openPreview() {
+        std::filesystem::current_path(dir->path() / "cd");
+        const std::string script = (dir->path() / "cd/menu.def").string();
+        auto previewed = std::make_unique<Previewed>(&this->music);
+        previewed->window = makeWindow("quvaro", &previewed->music);
+        if (!previewed->window->LoadPreview(script)) return nullptr;
+        previewed->window->show();
+        if (!QTest::qWaitForWindowExposed(previewed->window.get())) return nullptr;
+        previewed->preview =
+            std::make_unique<qv::menu::ScriptPreview>(*previewed->window, previewed->music, script, previewed->err,
+                                                      qv::check::CheckProbes{});
+        previewed->preview->start();
+        return previewed;
+    }
+
     // Saved as editors do: a new file renamed over the old one.
     void save(const std::string& text) {
         dir->write("cd/.menu.def.new", bytesOf(text));
@@ -30,16 +54,10 @@ private slots:
         const std::string two = "[Two]\nITEM=Old caption|||MENU Quvaro||\n";
         dir->write("cd/menu.def", bytesOf("[Quvaro]\nTITLE=Demo\nMUSIC=loop.wav\nITEM=Next|||MENU Two||\n" + two));
         dir->write("cd/loop.wav", bytesOf("RIFF"));
-        std::filesystem::current_path(dir->path() / "cd");
-        const std::string script = (dir->path() / "cd/menu.def").string();
-        qv::menu::PreviewMusic music(&this->music);
-        auto window = makeWindow("quvaro", &music);
-        QVERIFY(window->LoadPreview(script));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        std::ostringstream err;
-        qv::menu::ScriptPreview preview(*window, music, script, err, {});
-        preview.start();
+        auto previewed = openPreview();
+        QVERIFY(previewed);
+        auto& window = previewed->window;
+        std::ostringstream& err = previewed->err;
         QCOMPARE(window->windowTitle(), QString("Demo (preview)"));
         QCOMPARE(this->music.nextMusic.size(), size_t(1));
 
@@ -80,16 +98,9 @@ private slots:
     void everySaveIsShownWhateverElseChanges() {
         dir->write("cd/menu.def", bytesOf("[Quvaro]\nITEM=First|||QUIT|icon.png|\n"));
         dir->write("cd/icon.png", bytesOf("x"));
-        std::filesystem::current_path(dir->path() / "cd");
-        const std::string script = (dir->path() / "cd/menu.def").string();
-        qv::menu::PreviewMusic music(&this->music);
-        auto window = makeWindow("quvaro", &music);
-        QVERIFY(window->LoadPreview(script));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        std::ostringstream err;
-        qv::menu::ScriptPreview preview(*window, music, script, err, {});
-        preview.start();
+        auto previewed = openPreview();
+        QVERIFY(previewed);
+        auto& window = previewed->window;
 
         QTimer noise;
         bool present = false;
