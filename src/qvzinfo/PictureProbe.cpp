@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <ostream>
+#include <string>
+#include <system_error>
 
 #ifndef QV_PROBE_MODULE_DIR
 #define QV_PROBE_MODULE_DIR "../libexec/quvaro"
@@ -16,12 +18,20 @@ namespace {
 constexpr const char* kModuleName = "qvzinfo-pictures.so";
 using Decodes = int (*)(const char*, char*, size_t);
 
-Decodes openModule(const fs::path& programFile) {
+// why: the loader's words when no candidate could be used.
+Decodes openModule(const fs::path& programFile, std::string& why) {
     const fs::path folder = programFile.parent_path();
+    why = "not found";
     for (const fs::path& candidate : {folder / kModuleName, folder / QV_PROBE_MODULE_DIR / kModuleName}) {
+        std::error_code ec;
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) continue;
+        if (!module) {
+            if (fs::exists(candidate, ec))
+                if (const char* error = dlerror()) why = error;
+            continue;
+        }
         if (auto decodes = reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_problem"))) return decodes;
+        why = "no probe in it";
         dlclose(module);
     }
     return nullptr;
@@ -41,10 +51,11 @@ std::function<std::string(const std::string&)> pictureProbe(const fs::path& prog
     return [lazy](const std::string& path) {
         if (!lazy->tried) {
             lazy->tried = true;
-            lazy->decodes = openModule(lazy->program);
+            std::string why;
+            lazy->decodes = openModule(lazy->program, why);
             if (!lazy->decodes)
-                *lazy->err << "qvzinfo: pictures are not checked: " << kModuleName << " cannot be opened ("
-                           << (dlerror() ? "not found" : "no probe in it") << ")\n";
+                *lazy->err << "qvzinfo: pictures are not checked: " << kModuleName << " cannot be opened (" << why
+                           << ")\n";
         }
         char why[512] = "";
         if (!lazy->decodes || lazy->decodes(path.c_str(), why, sizeof why) != 0) return std::string();
