@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <vector>
 #include <iomanip>
@@ -18,7 +17,6 @@
 #include "medium/MediumTexts.h"
 #include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
-#include "platform/FolderReclaim.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
 #include "platform/FileHandle.h"
@@ -38,9 +36,6 @@ namespace {
 
 constexpr unsigned kProgramMode = 0755;
 constexpr unsigned kDataMode = 0644;
-// A staging folder is locked a moment after it is made: an older one that
-// nobody holds was left by a run that was killed.
-constexpr std::chrono::seconds kStagingAbandonedAfter{5};
 
 // The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
 // in the script's folder; nothing for a name it cannot take.
@@ -146,11 +141,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     // The staging folders of earlier runs that were killed (no run holds
     // them) go first: they are never carried onto the medium nor counted as
     // DIR's other files.
-    {
-        fs::path where = line.image ? fs::path(line.target).parent_path() : fs::path(line.target);
-        if (where.empty()) where = ".";
-        if (fs::is_directory(where, ec)) reclaimAbandonedFolders(where.string(), isStagingFolderName, kStagingAbandonedAfter);
-    }
+    StagingFolder::reclaimAbandoned(line.image ? fs::path(line.target).parent_path() : fs::path(line.target));
     if (auto failed = checkTarget(line, outputs)) return failed->status;
 
     // The staging folder: inside DIR (made when missing), or beside the image.
@@ -361,25 +352,7 @@ std::optional<MediumRun::Failed> MediumRun::fillDisc(StagingFolder& staging, con
 std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, StagingFolder& staging,
                                                            const std::set<fs::path>& outputs) {
     StopSignalsHeld held;
-    std::vector<fs::path> moved;
-    // A failure halfway moves back what went before it, and names what could
-    // not be moved back.
-    const auto undo = [&](const std::string& message, int error) {
-        std::string left;
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            if (std::rename((dir / *it).c_str(), (staging.path() / *it).c_str()) != 0)
-                left += (left.empty() ? "" : ", ") + it->string();
-        return fail(message + ": " + std::strerror(error) +
-                    (left.empty() ? "; nothing was moved into the folder" : "; left in the folder: " + left));
-    };
-    for (const fs::path& output : outputs) {
-        std::error_code ec;
-        fs::create_directories((dir / output).parent_path(), ec);
-        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", ec.value());
-        if (std::rename((staging.path() / output).c_str(), (dir / output).c_str()) != 0)
-            return undo((dir / output).string() + ": cannot be written", errno);
-        moved.push_back(output);
-    }
+    if (const std::string problem = staging.moveInto(dir, outputs); !problem.empty()) return fail(problem);
     staging.remove();
     return std::nullopt;
 }

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "package/FolderWriter.h"
 #include "platform/FileHandle.h"
+#include "platform/FolderReclaim.h"
 #include "platform/UniqueFd.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +24,9 @@ namespace {
 
 constexpr size_t kCopyPiece = 1 << 20;
 constexpr char kNamePrefix[] = ".qvzm";
+// A staging folder is locked a moment after it is made: an older one that
+// nobody holds was left by a run that was killed.
+constexpr std::chrono::seconds kAbandonedAfter{5};
 
 // A new file (never an existing one) with exactly these permission bits.
 UniqueFd createFile(const fs::path& path, unsigned mode) {
@@ -38,8 +45,35 @@ bool StagingFolder::create(const fs::path& parent) {
     return true;
 }
 
-bool isStagingFolderName(std::string_view name) {
-    return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
+std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path>& outputs) {
+    std::vector<fs::path> moved;
+    const auto undo = [&](const std::string& message, int error) {
+        std::string left;
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            if (std::rename((dir / *it).c_str(), (path() / *it).c_str()) != 0)
+                left += (left.empty() ? "" : ", ") + it->string();
+        return message + ": " + std::strerror(error) +
+               (left.empty() ? "; nothing was moved into the folder" : "; left in the folder: " + left);
+    };
+    for (const fs::path& output : outputs) {
+        std::error_code ec;
+        fs::create_directories((dir / output).parent_path(), ec);
+        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", ec.value());
+        if (std::rename((path() / output).c_str(), (dir / output).c_str()) != 0)
+            return undo((dir / output).string() + ": cannot be written", errno);
+        moved.push_back(output);
+    }
+    return {};
+}
+
+void StagingFolder::reclaimAbandoned(fs::path parent) {
+    if (parent.empty()) parent = ".";
+    std::error_code ec;
+    if (!fs::is_directory(parent, ec)) return;
+    const auto isStaging = [](std::string_view name) {
+        return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
+    };
+    reclaimAbandonedFolders(parent.string(), isStaging, kAbandonedAfter);
 }
 
 bool StagingFolder::makeParents(const fs::path& relative) {

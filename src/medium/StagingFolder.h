@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/TempFolder.h"
@@ -29,12 +31,18 @@ public:
 
     void remove() { folder_.remove(); }
 
+    // Moves the outputs (paths relative to the folder) to the same paths
+    // under dir. A failure halfway moves back what went before it; the
+    // problem in words (empty: all moved), naming what could not go back.
+    std::string moveInto(const std::filesystem::path& dir, const std::set<std::filesystem::path>& outputs);
+
+    // Removes the staging folders in parent that killed runs left: no run
+    // holds their lock, and they are older than a moment.
+    static void reclaimAbandoned(std::filesystem::path parent);
+
 private:
     TempFolder folder_;
 };
-
-// ".qvzm" and six characters: a staging folder's name.
-bool isStagingFolderName(std::string_view name);
 
 // The bytes of the regular files under a folder, in all (or of one file).
 uint64_t treeSize(const std::filesystem::path& folder);

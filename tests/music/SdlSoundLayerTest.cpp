@@ -18,6 +18,7 @@
 #include "music/ModuleRenderer.h"
 #include "music/SdlSoundLayer.h"
 #include "platform/ProcessStarter.h"
+#include "support/FileWait.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(SdlSoundLayerTest, AProgramStartedWhileMusicPlaysHoldsNoDescriptorOfIt) {
                                                        listing.string() + ".part\" \"" + listing.string() + "\"\n");
     fs::permissions(program, fs::perms::owner_all);
     ASSERT_TRUE(qv::DetachedProcessStarter().start({program.string()}));
-    ASSERT_TRUE(waitFor([&] { return fs::exists(listing); }, 30.0));
+    ASSERT_TRUE(qv::test::waitForFile(listing));
     const std::vector<uint8_t> bytes = qv::test::readFile(listing);
     const std::string shown(bytes.begin(), bytes.end());
     EXPECT_EQ(shown.find("loop.wav"), std::string::npos) << shown;

@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 #include "platform/ClassesRegistry.h"
 #include "platform/ProcessStarter.h"
 #include "platform/TempPath.h"
+#include "support/FileWait.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -102,10 +102,7 @@ TEST(ProcessStarterTest, StartsDetachedWithoutAShell) {
     qv::test::ScopedCurrentDir cd(dir.path());
     qv::DetachedProcessStarter starter;
     EXPECT_TRUE(starter.start({"WRITE.SH", "A B", "$(touch pwned)", ";"}));
-    // The marker appears whole (renamed into place); the deadline is generous.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(qv::test::waitForFile(marker)) << "the marker appears whole (renamed into place)";
     const auto written = qv::test::readFile(marker);
     EXPECT_EQ(std::string(written.begin(), written.end()), "A B|$(touch pwned)|;|");
     EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
@@ -130,10 +127,7 @@ TEST(ProcessStarterTest, AScriptWithoutExecutePermissionRunsThroughItsInterprete
     EXPECT_EQ(qv::resolveProgram("DOCS/SHOW.SH", ""), fs::path("docs/show.sh"));
     EXPECT_EQ(qv::resolveProgram("plain.sh", ""), std::nullopt);
     ASSERT_TRUE(qv::DetachedProcessStarter().start({"DOCS/SHOW.SH", "--Lang=de", "a b"}));
-    // The marker appears whole (renamed into place); the deadline is generous.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(qv::test::waitForFile(marker)) << "the marker appears whole (renamed into place)";
     const auto written = qv::test::readFile(marker);
     EXPECT_EQ(std::string(written.begin(), written.end()), "docs/show.sh|--Lang=de|a b|");
 }
