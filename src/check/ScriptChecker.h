@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/StopToken.h"
+
 namespace qv::check {
 
 struct Finding {
@@ -56,7 +58,7 @@ public:
 
     // Asked every few thousand lines and between files: true ends the
     // check with Stopped.
-    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+    void setStop(StopToken stop) { stop_ = std::move(stop); }
 
     // Findings in line order. The work is linear in the script (sections
     // found by lookup, each file looked at once) and its memory bounded by
@@ -93,12 +95,12 @@ private:
     FileVerdict judgeFile(const std::string& value, bool music);
     // kind: the finding's kind, for the summing up.
     void add(const char* kind, int line, bool error, std::string text);
-    bool stopRequested() const { return stopRequested_ && stopRequested_(); }
+    bool stopRequested() const { return stop_.requested(); }
     const std::filesystem::path& runFolder() const;
 
     CheckPlace place_;
     CheckProbes probes_;
-    std::function<bool()> stopRequested_;
+    StopToken stop_;
     std::vector<Finding> findings_;
     struct KindCount {
         size_t count = 0;

@@ -52,7 +52,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     }
     package::PackageUnpacker unpacker(opened.plan, &folder, fileno(opened.file.get()));
     package::PackageUnpacker::Options options;
-    options.stopRequested = [] { return stopSignal() != 0; };
+    options.stop = StopToken::onStopSignals();
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
     if (outcome.status == package::UnpackStatus::Stopped) return 128 + stopSignal();
     if (outcome.status != package::UnpackStatus::Ok) {
@@ -68,7 +68,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     std::error_code ec;
     const fs::path beside = fs::absolute(fs::path(input), ec).parent_path();
     check::ScriptChecker checker({scratch.path(), true, beside}, probes);
-    checker.setStopCheck([] { return stopSignal() != 0; });
+    checker.setStop(StopToken::onStopSignals());
     const check::CheckStatus status = checker.check(scratch.path() / opened.names.front(), findings);
     if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
     if (status != check::CheckStatus::Checked) {
@@ -98,7 +98,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
     std::error_code ec;
     std::vector<check::Finding> findings;
     check::ScriptChecker checker({fs::current_path(ec), false, {}}, probes);
-    checker.setStopCheck([] { return stopSignal() != 0; });
+    checker.setStop(StopToken::onStopSignals());
     const check::CheckStatus status = checker.check(input, findings);
     if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
     if (status != check::CheckStatus::Checked) {

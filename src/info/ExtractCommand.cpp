@@ -86,7 +86,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     package::PackageUnpacker unpacker(plan, &folder, fileno(opened->file.get()));
     package::PackageUnpacker::Options options;
     options.into = package::PackageUnpacker::Into::Temporaries;
-    options.stopRequested = [] { return stopSignal() != 0; };
+    options.stop = StopToken::onStopSignals();
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
     const size_t at = outcome.failedIndex;
     switch (outcome.status) {

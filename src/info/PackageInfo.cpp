@@ -78,7 +78,7 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
     package::PackageUnpacker unpacker(plan, nullptr, fileno(opened->file.get()));
     package::PackageUnpacker::Options options;
     options.into = package::PackageUnpacker::Into::Nowhere;
-    options.stopRequested = [] { return stopSignal() != 0; };
+    options.stop = StopToken::onStopSignals();
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
     switch (outcome.status) {
         case package::UnpackStatus::Ok: break;

@@ -58,7 +58,7 @@ IsoResult failed(std::string what, int code) {
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const std::function<bool()>& stopRequested) {
+                        const StopToken& stop) {
     IsoLibrary library;
     if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
 
@@ -94,7 +94,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     const off_t expected = source->get_size(source.get());
     off_t total = 0;
     for (;;) {
-        if (stopRequested()) {
+        if (stop.requested()) {
             source->cancel(source.get());
             return {IsoResult::Status::Stopped, {}};
         }

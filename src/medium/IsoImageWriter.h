@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/StopToken.h"
+
 namespace qv::medium {
 
 struct IsoResult {
@@ -15,8 +17,8 @@ struct IsoResult {
 };
 
 // tree: the folder that becomes the image's root; label: its volume label;
-// out: where the image goes. stopRequested is asked between pieces.
+// out: where the image goes. stop is asked between pieces.
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const std::function<bool()>& stopRequested);
+                        const StopToken& stop);
 
 }  // namespace qv::medium

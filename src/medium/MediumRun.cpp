@@ -362,7 +362,7 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     creator::OutputFile output;
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failureReason());
-    const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), [] { return stopSignal() != 0; });
+    const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals());
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failureReason());

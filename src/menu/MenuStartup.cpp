@@ -62,7 +62,7 @@ std::optional<StartupResult> MenuStartup::companionPackage(const std::string& ba
 StartupResult MenuStartup::extract(std::FILE* file, const package::PackageLocation& location) {
     const LocalTime now = services_.clock ? services_.clock() : LocalTime{2000, 1, 1, 0};
     PackageExtractor extractor(services_.tempPath, tempFolderValue(now), services_.progress);
-    if (services_.stopRequested) extractor.setStopCheck(services_.stopRequested);
+    extractor.setStop(services_.stop);
     if (services_.freeSpace) extractor.setFreeSpaceProbe(services_.freeSpace);
     const PackageExtractor::Status status = extractor.extract(file, location);
     StartupResult result;

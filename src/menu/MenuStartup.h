@@ -33,7 +33,7 @@ public:
         std::string programFile;  // the running program, absolute
         std::string tempPath;     // the system's temporary folder, ending in "/"
         std::function<LocalTime()> clock;
-        std::function<bool()> stopRequested;
+        StopToken stop;
         PackageExtractor::FreeSpaceProbe freeSpace;  // empty: the system's
         PackageExtractor::Progress progress;
     };

@@ -80,7 +80,7 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     // width changes.
     int drawn = -1;
     package::PackageUnpacker::Options options;
-    options.stopRequested = stopRequested_;
+    options.stop = stop_;
     options.progress = [&](uint64_t consumed) {
         const int x = barWidth(consumed, total);
         if (!showProgress || !progress_.draw || x == drawn) return;

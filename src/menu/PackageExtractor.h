@@ -14,6 +14,7 @@
 #include "package/FolderWriter.h"
 
 #include "package/PackageLocator.h"
+#include "platform/StopToken.h"
 
 namespace qv::menu {
 
@@ -47,7 +48,7 @@ public:
         : tempPath_(std::move(tempPath)), firstValue_(firstValue), progress_(std::move(progress)) {}
 
     // Asked before every entry; true ends the extraction with Stopped.
-    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+    void setStop(StopToken stop) { stop_ = std::move(stop); }
     void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
 
     Status extract(std::FILE* file, const package::PackageLocation& location);
@@ -67,7 +68,7 @@ private:
     std::string tempPath_;
     uint32_t firstValue_;
     Progress progress_;
-    std::function<bool()> stopRequested_;
+    StopToken stop_;
     FreeSpaceProbe freeSpace_ = freeSpaceOf;
     std::string tempFolder_;
     std::string scriptPath_;

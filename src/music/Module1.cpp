@@ -36,7 +36,7 @@ void Module1::processEvents() {
     if (host_.processEvents) host_.processEvents();
 }
 
-bool Module1::interrupted() const { return startCancelled_ || (host_.interrupted && host_.interrupted()); }
+bool Module1::interrupted() const { return startCancelled_ || host_.interrupted.requested(); }
 
 void Module1::WaitHundredths(int n) {
     if (!host_.clock) return;

@@ -10,6 +10,7 @@
 
 #include "music/MusicControl.h"
 #include "music/SoundLayer.h"
+#include "platform/StopToken.h"
 
 namespace qv::music {
 
@@ -18,7 +19,7 @@ struct MusicHost {
     std::function<double()> clock;           // seconds since midnight
     std::function<void()> processEvents;     // lets pending window events through
     std::function<void(bool run)> timer;     // starts or stops the one-second MusicTimerTick
-    std::function<bool()> interrupted;       // the program must stop now: waits end at once
+    StopToken interrupted;                   // the program must stop now: waits end at once
     // Lets pending window events through, blocking until one comes or the
     // given seconds have passed, so a wait costs no processor time. Without
     // it a wait calls processEvents over and over.

@@ -32,7 +32,7 @@ void waitForEvents(double seconds) {
 
 MusicHost QtMusicHost::host() {
     MusicHost host{[] { return localNow().secondsSinceMidnight; }, [] { QCoreApplication::processEvents(); },
-                   [this](bool run) { run ? timer_.start() : timer_.stop(); }, nullptr, nullptr};
+                   [this](bool run) { run ? timer_.start() : timer_.stop(); }, {}, nullptr};
     host.waitForEvents = waitForEvents;
     return host;
 }

@@ -26,7 +26,7 @@ const SoundLibraries& sdl() { return *soundLibraries(); }
 
 }  // namespace
 
-void SdlSoundLayer::openInBackground(std::function<bool()> interrupted, std::function<void()> opened) {
+void SdlSoundLayer::openInBackground(StopToken interrupted, std::function<void()> opened) {
     if (device_ != 0 || openerThread_.joinable()) return;
     interrupted_ = std::move(interrupted);
     opener_ = std::make_shared<Opener>();
@@ -63,7 +63,7 @@ bool SdlSoundLayer::init() {
         // does not wait for it.
         std::unique_lock lock(opener_->mutex);
         while (!opener_->done.wait_for(lock, kOpenerPoll, [this] { return opener_->finished; }))
-            if (interrupted_ && interrupted_()) return false;
+            if (interrupted_.requested()) return false;
         const Output output = opener_->output;
         lock.unlock();
         openerThread_.join();

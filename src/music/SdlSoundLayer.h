@@ -17,6 +17,7 @@
 
 #include "music/MixChannel.h"
 #include "music/SoundLayer.h"
+#include "platform/StopToken.h"
 
 namespace qv::music {
 
@@ -29,7 +30,7 @@ public:
     // loaded, sound servers tried in turn): this starts it on a thread of its
     // own, which calls opened when it is done (to wake the window's thread).
     // init waits for it, and stops waiting once interrupted says so.
-    void openInBackground(std::function<bool()> interrupted, std::function<void()> opened = {});
+    void openInBackground(StopToken interrupted, std::function<void()> opened = {});
     bool init() override;
     bool opening() const override;
     void close() override;
@@ -98,7 +99,7 @@ private:
 
     std::shared_ptr<Opener> opener_;
     std::thread openerThread_;
-    std::function<bool()> interrupted_;
+    StopToken interrupted_;
     std::thread decoder_;
     std::atomic<bool> quit_{false};
     std::mutex wakeMutex_;

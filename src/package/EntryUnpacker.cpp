@@ -44,14 +44,14 @@ bool EntryUnpacker::grow(size_t size) {
 }
 
 UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, int out,
-                                   const std::atomic<bool>& stop) {
+                                   const StopToken& stop) {
     if (out == kNoOutput) return unpack(packageFd, entry, compressed, Sink(), stop);
     return unpack(packageFd, entry, compressed, [out](const uint8_t* data, size_t size) { return writeAll(out, data, size); },
                   stop);
 }
 
 UnpackStatus EntryUnpacker::unpack(int packageFd, const EntrySpan& entry, bool compressed, const Sink& out,
-                                   const std::atomic<bool>& stop) {
+                                   const StopToken& stop) {
     if (!compressed) {
         if (entry.storedSize != entry.size) return UnpackStatus::Damaged;
         return copied(packageFd, entry, out, stop);
@@ -74,10 +74,10 @@ UnpackStatus EntryUnpacker::whole(int packageFd, const EntrySpan& entry, const S
 }
 
 UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, const Sink& out,
-                                   const std::atomic<bool>& stop) {
+                                   const StopToken& stop) {
     if (!grow(std::min<size_t>(entry.size, kPiece))) return UnpackStatus::OutOfMemory;
     for (uint64_t done = 0; done < entry.size;) {
-        if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
+        if (stop.requested()) return UnpackStatus::Stopped;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
         if (!readAllAt(packageFd, entry.offset + done, buffer_, piece)) return UnpackStatus::ReadFailed;
         if (!emit(out, buffer_, piece)) return UnpackStatus::WriteFailed;
@@ -89,7 +89,7 @@ UnpackStatus EntryUnpacker::copied(int packageFd, const EntrySpan& entry, const 
 // zlib's inflate a piece at a time: the stream must end exactly at its last
 // stored byte with exactly the recorded size (inflate checks the checksum).
 UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, const Sink& out,
-                                     const std::atomic<bool>& stop) {
+                                     const StopToken& stop) {
     if (!grow(2 * kPiece)) return UnpackStatus::OutOfMemory;
     uint8_t* const in = buffer_;
     uint8_t* const content = in + kPiece;
@@ -100,7 +100,7 @@ UnpackStatus EntryUnpacker::streamed(int packageFd, const EntrySpan& entry, cons
     uint64_t readSoFar = 0, written = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
-        if (stop.load(std::memory_order_relaxed)) return UnpackStatus::Stopped;
+        if (stop.requested()) return UnpackStatus::Stopped;
         if (z.avail_in == 0 && readSoFar < entry.storedSize) {
             const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.storedSize - readSoFar));
             if (!readAllAt(packageFd, entry.offset + readSoFar, in, piece)) return UnpackStatus::ReadFailed;

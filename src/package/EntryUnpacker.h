@@ -10,13 +10,13 @@
 // checksum and use up every byte it was given. Reads use pread, so
 // unpackers on several threads can share the package's descriptor. One
 // unpacker serves many entries, on one thread at a time.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "package/EntryInflater.h"
+#include "platform/StopToken.h"
 
 struct z_stream_s;
 
@@ -49,15 +49,15 @@ public:
 
     // Writes the entry's content to out from its current position. stop is
     // looked at between pieces.
-    UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, int out, const std::atomic<bool>& stop);
+    UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, int out, const StopToken& stop);
     // The same into a sink (an empty one keeps nothing).
     UnpackStatus unpack(int packageFd, const EntrySpan& entry, bool compressed, const Sink& out,
-                        const std::atomic<bool>& stop);
+                        const StopToken& stop);
 
 private:
     UnpackStatus whole(int packageFd, const EntrySpan& entry, const Sink& out);
-    UnpackStatus copied(int packageFd, const EntrySpan& entry, const Sink& out, const std::atomic<bool>& stop);
-    UnpackStatus streamed(int packageFd, const EntrySpan& entry, const Sink& out, const std::atomic<bool>& stop);
+    UnpackStatus copied(int packageFd, const EntrySpan& entry, const Sink& out, const StopToken& stop);
+    UnpackStatus streamed(int packageFd, const EntrySpan& entry, const Sink& out, const StopToken& stop);
     // At least size bytes in buffer_ (false when memory runs out). It grows
     // at least twofold, so a run of ever larger entries reallocates rarely.
     bool grow(size_t size);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <new>
 
 #include "package/BigEndian.h"
@@ -119,12 +118,11 @@ ReadStatus PackageReader::next(PackageEntry& entry) {
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;
     }
-    const std::atomic<bool> never{false};
     const auto keep = [&content](const uint8_t* data, size_t size) {
         content.insert(content.end(), data, data + size);
         return true;
     };
-    switch (unpacker_.unpack(fileno(file_), span, layout_ == Layout::Compressed, keep, never)) {
+    switch (unpacker_.unpack(fileno(file_), span, layout_ == Layout::Compressed, keep, StopToken())) {
         case UnpackStatus::Ok:
             entry.data = content.data();
             entry.size = content.size();

@@ -60,7 +60,7 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return plan_.spans[a].size > plan_.spans[b].size; });
     const unsigned threads = options.threads ? options.threads : std::thread::hardware_concurrency();
-    UnpackPool pool(folder_, options.into, packageFd_, plan_.compressed, threads);
+    UnpackPool pool(folder_, options.into, packageFd_, plan_.compressed, threads, options.stop);
     const auto report = [&](uint64_t skipped) {
         if (options.progress) options.progress(plan_.headBytes + skipped + pool.doneBytes());
     };
@@ -68,7 +68,7 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
     report(skipped);
     Outcome outcome;
     for (const size_t i : order) {
-        if (options.stopRequested && options.stopRequested()) {
+        if (options.stop.requested()) {
             pool.stop();
             pool.finish();
             return {UnpackStatus::Stopped, i, 0};

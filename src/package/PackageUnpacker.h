@@ -46,7 +46,7 @@ public:
     using Into = UnpackPool::Into;
     struct Options {
         Into into = Into::Names;
-        std::function<bool()> stopRequested;  // asked before each entry
+        StopToken stop;  // asked before each entry and between pieces
         // The body bytes (behind the signature) accounted for so far: asked
         // after each entry is handed over and at the end.
         std::function<void(uint64_t)> progress;

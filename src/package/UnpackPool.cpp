@@ -9,8 +9,13 @@
 
 namespace qv::package {
 
-UnpackPool::UnpackPool(const FolderWriter* folder, Into into, int packageFd, bool compressed, unsigned threads)
-    : folder_(folder), into_(folder ? into : Into::Nowhere), packageFd_(packageFd), compressed_(compressed) {
+UnpackPool::UnpackPool(const FolderWriter* folder, Into into, int packageFd, bool compressed, unsigned threads,
+                       const StopToken& stop)
+    : folder_(folder),
+      into_(folder ? into : Into::Nowhere),
+      packageFd_(packageFd),
+      compressed_(compressed),
+      stopToken_(StopToken::onFlag(stop_).alsoOn(stop)) {
     const unsigned count = std::clamp(threads, 1u, kMaxThreads);
     for (unsigned i = 0; i < count; ++i) {
         try {
@@ -112,12 +117,12 @@ void UnpackPool::done(const Job& job, Result result) {
 // A file that could not be written whole goes again.
 UnpackPool::Result UnpackPool::run(const Job& job, EntryUnpacker& unpacker) {
     Result result;
-    if (stop_) {
+    if (stopToken_.requested()) {
         result.status = UnpackStatus::Stopped;
         return result;
     }
     if (into_ == Into::Nowhere) {
-        result.status = unpacker.unpack(packageFd_, job.span, compressed_, EntryUnpacker::kNoOutput, stop_);
+        result.status = unpacker.unpack(packageFd_, job.span, compressed_, EntryUnpacker::kNoOutput, stopToken_);
         return result;
     }
     std::string fileName = job.name;
@@ -127,7 +132,7 @@ UnpackPool::Result UnpackPool::run(const Job& job, EntryUnpacker& unpacker) {
         result.status = UnpackStatus::WriteFailed;
         return result;
     }
-    result.status = unpacker.unpack(packageFd_, job.span, compressed_, out.get(), stop_);
+    result.status = unpacker.unpack(packageFd_, job.span, compressed_, out.get(), stopToken_);
     if (result.status == UnpackStatus::WriteFailed) result.error = errno;
     if (!out.close() && result.status == UnpackStatus::Ok) {
         result.error = errno;

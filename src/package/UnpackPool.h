@@ -37,8 +37,10 @@ public:
         std::string temporary;  // the file's, in the folder
     };
 
-    // folder may be null for Into::Nowhere.
-    UnpackPool(const FolderWriter* folder, Into into, int packageFd, bool compressed, unsigned threads);
+    // folder may be null for Into::Nowhere. The jobs under way also end at
+    // their next piece when stop asks it.
+    UnpackPool(const FolderWriter* folder, Into into, int packageFd, bool compressed, unsigned threads,
+               const StopToken& stop = {});
     ~UnpackPool();  // ends the jobs under way and waits for the workers
     UnpackPool(const UnpackPool&) = delete;
     UnpackPool& operator=(const UnpackPool&) = delete;
@@ -76,6 +78,7 @@ private:
     int packageFd_;
     bool compressed_;
     std::atomic<bool> stop_{false};
+    StopToken stopToken_;  // stop_ or the caller's
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> waiting_;

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     // sound output it stays off and the menu works silently.
     qv::music::QtMusicHost musicHost;
     qv::music::MusicHost host = musicHost.host();
-    host.interrupted = [] { return qv::stopSignal() != 0; };
+    host.interrupted = qv::StopToken::onStopSignals();
     qv::music::Module1 music(&sound, host);
     musicHost.tickTo(&music);
     qv::DetachedProcessStarter processes;
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     services.registryFile = qv::classesRegistryFile();
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
-    services.stopRequested = [] { return qv::stopSignal() != 0; };
+    services.stop = qv::StopToken::onStopSignals();
     services.tempFolderMade = [](const std::string& made) {
         std::lock_guard lock(folder.mutex);
         folder.path = made;
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     // sound libraries alongside the window system's start would hold the
     // window back); the player waits for it, taking window events, before
     // its settling pause.
-    sound.openInBackground([] { return qv::stopSignal() != 0; }, musicHost.waker());
+    sound.openInBackground(qv::StopToken::onStopSignals(), musicHost.waker());
     std::unique_ptr<qv::menu::ScriptPreview> watch;
     if (!preview.empty()) {
         watch = std::make_unique<qv::menu::ScriptPreview>(window, previewMusic, preview, std::cerr,

@@ -21,7 +21,7 @@ protected:
     CheckStatus check(const std::string& script, std::vector<Finding>& findings) {
         const fs::path file = dir.write("menu.def", script);
         ScriptChecker checker({dir.path(), false, {}}, probes);
-        if (stopAfter >= 0) checker.setStopCheck([this] { return stopAfter-- == 0; });
+        if (stopAfter >= 0) checker.setStop(qv::StopToken::when([this] { return stopAfter-- == 0; }));
         return checker.check(file, findings);
     }
 

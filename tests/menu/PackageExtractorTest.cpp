@@ -1,4 +1,5 @@
 // Unpacking a package into a new temporary folder: names, progress threshold, folder collisions, damage.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,7 +36,7 @@ protected:
                                             [this] { events.push_back(-2); }};
         PackageExtractor extractor(tempPath, value, progress);
         extractor.setFreeSpaceProbe([this](const std::string&) { return freeSpace; });
-        extractor.setStopCheck([this] { return stopAfterChecks-- == 0; });
+        extractor.setStop(qv::StopToken::when([this] { return stopAfterChecks-- == 0; }));
         const Status status = extractor.extract(f, located.location);
         std::fclose(f);
         tempFolder = extractor.tempFolder();
@@ -54,7 +55,7 @@ protected:
     std::string tempFolder, scriptPath;
     std::vector<int> events;
     std::optional<uint64_t> freeSpace;
-    int stopAfterChecks = -1;  // the stop check answers true when this reaches 0
+    std::atomic<int> stopAfterChecks{-1};  // the stop check answers true when this reaches 0
 
     void SetUp() override { fs::create_directory(dir.path() / "tmp"); }
 };

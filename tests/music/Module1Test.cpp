@@ -40,7 +40,7 @@ protected:
                                                     now += 0.01;
                                                     if (duringEvents) duringEvents();
                                                 },
-                                                [this](bool on) { timerOn = on; }, nullptr, nullptr}};
+                                                [this](bool on) { timerOn = on; }, {}, nullptr}};
 };
 
 class Module1Test : public FakeHostTest {
@@ -271,7 +271,7 @@ TEST(Module1OffTest, WithoutSoundOutputThePlayerStaysOff) {
     FakeSoundLayer layer;
     layer.usable = false;
     bool timerOn = false;
-    Module1 player(&layer, {[] { return 0.0; }, [] {}, [&](bool on) { timerOn = on; }, nullptr, nullptr});
+    Module1 player(&layer, {[] { return 0.0; }, [] {}, [&](bool on) { timerOn = on; }, {}, nullptr});
     player.InitMusic(0);
     EXPECT_FALSE(player.musicReady);
     EXPECT_FALSE(timerOn);

@@ -192,7 +192,7 @@ TEST_F(SdlSoundLayerTest, AFadeOutShowsInTheSamples) {
     const auto start = Clock::now();
     const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count() + 3600.0; };
     qv::music::Module1 player(&layer, {seconds, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                       [](bool) {}, nullptr, nullptr});
+                                       [](bool) {}, {}, nullptr});
     player.InitMusic(0);
     ASSERT_TRUE(player.musicReady);
     const int rate = layer.outputRate();
@@ -382,7 +382,7 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
         std::mutex mutex;
         std::condition_variable told;
         bool opened = false;
-        layer.openInBackground([] { return false; }, [&] {
+        layer.openInBackground({}, [&] {
             std::lock_guard lock(mutex);
             opened = true;
             told.notify_all();
@@ -396,7 +396,7 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
     }
     for (int i = 0; i < 20; ++i) {
         SdlSoundLayer layer;
-        layer.openInBackground([] { return false; });
+        layer.openInBackground({});
     }  // closed at once, opener or not
     // Once the abandoned openers are done, a new layer opens the output.
     EXPECT_TRUE(waitFor([] { SdlSoundLayer again; return again.init(); }, 20.0));
@@ -404,7 +404,7 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
     // reports no output, or the output when the opener had already finished.
     bool stop = false;
     SdlSoundLayer interrupted;
-    interrupted.openInBackground([&] { return stop; });
+    interrupted.openInBackground(qv::StopToken::when([&] { return stop; }));
     stop = true;
     const bool opened = interrupted.init();
     EXPECT_TRUE(!opened || interrupted.outputRate() > 0);
@@ -413,7 +413,7 @@ TEST_F(SdlSoundLayerTest, TheBackgroundOpenerHandsOverOrIsLeftBehind) {
 TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlSoundLayer layer;
-    qv::music::Module1 player(&layer, {[] { return 0.0; }, [] {}, [](bool) {}, nullptr, nullptr});
+    qv::music::Module1 player(&layer, {[] { return 0.0; }, [] {}, [](bool) {}, {}, nullptr});
     player.InitMusic(0);
     EXPECT_FALSE(player.musicReady);
     EXPECT_TRUE(player.CloseMusic());

@@ -59,7 +59,7 @@ protected:
         std::remove(out.c_str());
         qv::FileHandle file(std::fopen(out.c_str(), "wb"));
         const UnpackStatus status = unpacker.unpack(fileno(package.get()), entry, GetParam().compressed,
-                                                    fileno(file.get()), stop);
+                                                    fileno(file.get()), qv::StopToken::onFlag(stop));
         return status;
     }
     Bytes written() const { return qv::test::readFile(dir.path() / "out"); }

@@ -1,4 +1,5 @@
 // The one extraction engine: its plan (last of each name, refused names, chosen names), unpacking under names, into temporaries committed or not, and nowhere.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -155,8 +156,8 @@ TEST_F(PackageUnpackerTest, ADamagedEntryIsNamedAndLeavesNoFile) {
 TEST_F(PackageUnpackerTest, AStopEndsBeforeTheNextEntry) {
     open();
     PackageUnpacker::Options options;
-    int asked = 0;
-    options.stopRequested = [&] { return ++asked > 1; };
+    std::atomic<int> asked{0};
+    options.stop = qv::StopToken::when([&] { return ++asked > 1; });
     PackageUnpacker unpacker(plan, &folder, fileno(file.get()));
     EXPECT_EQ(unpacker.unpack(options).status, UnpackStatus::Stopped);
     EXPECT_LE(listing().size(), 1u);

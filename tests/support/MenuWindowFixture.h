@@ -1,6 +1,7 @@
 #pragma once
 // What the menu window tests share: a folder with the menu's files, the
 // recording fakes, a window built on them, and mouse events for its controls.
+#include <atomic>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -57,7 +58,7 @@ public:
     FakeProcessStarter processes;
     FakeMessageBox messages;
     std::string tempPath;
-    bool stopRequested = false;
+    std::atomic<bool> stopRequested{false};
     std::optional<uint64_t> freeSpace;
 
     // A fresh folder with "cd" (the menu's) and "tmp" (the temporary path).
@@ -87,7 +88,7 @@ public:
         services.registryFile = dir->path() / "classes.ini";
         services.tempPath = tempPath;
         services.clock = [] { return menu::LocalTime{2024, 3, 1, 0}; };
-        services.stopRequested = [this] { return stopRequested; };
+        services.stop = qv::StopToken::when([this] { return stopRequested.load(); });
         if (freeSpace) services.freeSpace = [this](const std::string&) { return freeSpace; };
         return std::make_unique<menu::frmMain>(services);
     }

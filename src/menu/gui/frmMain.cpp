@@ -54,7 +54,7 @@ void frmMain::fail(std::string_view message) {
     removeTempFolder(state_.tempFolder);  // the program ends, whatever the music said
 }
 
-bool frmMain::stopping() const { return services_.stopRequested && services_.stopRequested(); }
+bool frmMain::stopping() const { return services_.stop.requested(); }
 
 void frmMain::setUpControls() {
     setWindowTitle(QString::fromUtf8(kText100Caption));
@@ -70,7 +70,7 @@ void frmMain::setUpControls() {
 bool frmMain::Load() {
     setUpControls();
     StartupResult start = MenuStartup({services_.programFile, services_.tempPath, services_.clock,
-                                       [this] { return stopping(); }, services_.freeSpace, frmInit::progress(progress_)})
+                                       services_.stop, services_.freeSpace, frmInit::progress(progress_)})
                               .run();
     state_.tempFolder = start.tempFolder;
     tempFolderLock_ = std::move(start.folderLock);

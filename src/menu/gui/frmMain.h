@@ -23,6 +23,7 @@
 #include "package/FolderWriter.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
+#include "platform/StopToken.h"
 #include "platform/ProcessStarter.h"
 
 class QLabel;
@@ -44,7 +45,7 @@ struct MenuServices {
     std::function<LocalTime()> clock;
     // True once the program was asked to stop (a signal): start-up then ends
     // at its next step, without a box, and removes what it unpacked.
-    std::function<bool()> stopRequested;
+    StopToken stop;
     // Free space of the temporary folder's file system; empty: the system's.
     std::function<std::optional<uint64_t>(const std::string&)> freeSpace;
     // Told the temporary folder as soon as it exists (for a last-resort

@@ -34,7 +34,7 @@ class frmMainMusicStartTest : public QObject, qv::test::MenuWindowFixture {
                                    [this](bool run) {
                                        if (run) timerStarts.push_back(now);
                                    },
-                                   nullptr,
+                                   {},
                                    [this](double seconds) {
                                        if (duringPause && !module.musicReady) duringPause();  // the pause
                                        now += std::min(seconds, 0.01);

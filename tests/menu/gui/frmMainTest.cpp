@@ -64,7 +64,7 @@ struct SilentPlayer {
                                            if (duringWait) duringWait();
                                            QCoreApplication::processEvents();
                                        },
-                                       [](bool) {}, nullptr, nullptr}};
+                                       [](bool) {}, {}, nullptr}};
 };
 
 }  // namespace
