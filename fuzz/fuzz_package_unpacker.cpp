@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PackageUnpacker unpacker(plan, &intoTemporaries, fileno(file.get()));
         const PackageUnpacker::Outcome again = unpacker.unpack(options);
         FUZZ_CHECK(again.status == outcome.status);
-        if (again.status == UnpackStatus::Ok && commit) FUZZ_CHECK(unpacker.commit());
+        if (again.status == UnpackStatus::Ok && commit) FUZZ_CHECK(!unpacker.commit());
     }
     if (outcome.status == UnpackStatus::Ok && commit) FUZZ_CHECK(listing(temporaries) == planned);
     else FUZZ_CHECK(listing(temporaries).empty());

@@ -15,6 +15,7 @@
 #include "package/PackageWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/Failure.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIdentity.h"
 #include "platform/RoundHalfEven.h"
@@ -153,14 +154,14 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     FileHandle script = scriptPath ? openRegularFile(*scriptPath, scriptSize) : nullptr;
     if (!script)
         return fail(result, line.scriptFile + std::string(kNotFoundSuffix),
-                    scriptPath ? "not a regular file" : std::strerror(ENOENT));
+                    scriptPath ? "not a regular file" : Failure::ofError(ENOENT).reason());
     // The script is entry 0 and cannot be left out like another file.
     if (!ScriptScanner::storableName(toUpperAscii(fileNamePart(line.scriptFile))))
         return fail(result, std::string(kNameNotAllowedPrefix) + line.scriptFile);
 
     OutputFile output;
     if (!output.create(line.packageFile, line.selfRunning))
-        return fail(result, creatingError_, output.failureReason());
+        return fail(result, creatingError_, output.failure().reason());
     outputId_ = identityOf(output.target());
     if (outputId_ && outputId_ == identityOf(script.get())) return fail(result, wouldReplace(line.scriptFile));
 
@@ -203,10 +204,11 @@ std::optional<CreatorRun::Stop> CreatorRun::copyMenuProgram(OutputFile& output, 
     if (menuProgram && outputId_ && outputId_ == identityOf(menuProgram.get()))
         return Stop{false, wouldReplace(kTheMenuProgram)};
     if (!menuProgram || size > package::kMaxThreeByteValue) return Stop{false, std::string(kErrorOpeningMenuProgram)};
+    errno = 0;  // a failed write sets it; a stale one must not be told
     switch (copyBytes(menuProgram.get(), size, output.stream())) {
         case Copy::Ok: break;
         case Copy::ReadFailed: return Stop{false, std::string(kErrorOpeningMenuProgram)};
-        case Copy::WriteFailed: return Stop{false, creatingError_, std::strerror(errno)};
+        case Copy::WriteFailed: return Stop{false, creatingError_, Failure::ofErrno().reason()};
     }
     headerLength = static_cast<uint32_t>(size);
     if (!sink_.letEventsThrough()) return Stop{true, {}};
@@ -255,7 +257,7 @@ std::optional<CreatorRun::Stop> CreatorRun::finish(const CommandLine& line, Outp
     if (!sink_.letEventsThrough()) return Stop{true, {}};
     if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return Stop{false, completionError};
     if (!sink_.letEventsThrough()) return Stop{true, {}};
-    if (!output.commit()) return Stop{false, completionError, output.failureReason()};
+    if (!output.commit()) return Stop{false, completionError, output.failure().reason()};
     return std::nullopt;
 }
 

@@ -28,30 +28,28 @@ mode_t withExecute(mode_t mode) { return mode | ((mode & 0444) >> 2); }
 
 }  // namespace
 
-bool OutputFile::failWith(int error) { return failWith(std::strerror(error)); }
-
-bool OutputFile::failWith(std::string reason) {
-    reason_ = std::move(reason);
+bool OutputFile::failWith(Failure failure) {
+    failure_ = std::move(failure);
     return false;
 }
 
 bool OutputFile::create(std::string_view packageFile, bool executable) {
     discard();
-    reason_.clear();
+    failure_ = {};
     const auto named = resolveForCreate(packageFile);
-    if (!named) return failWith(ENOENT);
+    if (!named) return failWith(Failure::ofError(ENOENT));
     std::error_code ec;
     fs::path target = *named;
     // A symbolic link is followed to the file it names, existing or not.
     for (int hop = 0; fs::is_symlink(target, ec); ++hop) {
         const fs::path link = fs::read_symlink(target, ec);
-        if (ec || hop == kMaxLinkHops) return failWith(ELOOP);
+        if (ec || hop == kMaxLinkHops) return failWith(Failure::ofError(ELOOP));
         target = (link.is_absolute() ? link : target.parent_path() / link).lexically_normal();
     }
     keptMode_.reset();
     if (struct stat info {}; stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return failWith(EISDIR);
-        if (!S_ISREG(info.st_mode)) return failWith("it exists and is not a regular file");
+        if (S_ISDIR(info.st_mode)) return failWith(Failure::ofError(EISDIR));
+        if (!S_ISREG(info.st_mode)) return failWith(Failure::saying("it exists and is not a regular file"));
         keptMode_ = info.st_mode & kPermissionBits;
     }
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -91,7 +89,7 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
             const int error = errno;
             removeOnStopSignal("");
             if (error == EEXIST) continue;
-            return failWith(error);
+            return failWith(Failure::ofError(error));
         }
         stream_ = fdopen(fd.get(), "w+b");
         if (!stream_) {
@@ -99,13 +97,13 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
             fd.reset();
             unlink(candidate.c_str());
             removeOnStopSignal("");
-            return failWith(error);
+            return failWith(Failure::ofError(error));
         }
         fd.release();  // the stream owns it now
         temporary_ = candidate;
         return true;
     }
-    return failWith(EEXIST);
+    return failWith(Failure::ofError(EEXIST));
 }
 
 // An unnamed file gets a hidden temporary name (a link cannot replace an
@@ -122,23 +120,23 @@ bool OutputFile::giveName() {
             } else {
                 const int error = errno;
                 removeOnStopSignal("");
-                if (error != EEXIST) return failWith(error);
+                if (error != EEXIST) return failWith(Failure::ofError(error));
             }
         }
-        if (temporary_.empty()) return failWith(EEXIST);
+        if (temporary_.empty()) return failWith(Failure::ofError(EEXIST));
     }
     return true;
 }
 
 bool OutputFile::commit() {
-    if (!stream_) return failWith(EBADF);
-    bool ok = std::fflush(stream_) == 0 || failWith(errno);
+    if (!stream_) return failWith(Failure::ofError(EBADF));
+    bool ok = std::fflush(stream_) == 0 || failWith(Failure::ofError(errno));
     if (ok && keptMode_)
-        ok = fchmod(fileno(stream_), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0 || failWith(errno);
+        ok = fchmod(fileno(stream_), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0 || failWith(Failure::ofError(errno));
     if (ok) ok = giveName();
-    ok = (std::fclose(stream_) == 0 || failWith(errno)) && ok;
+    ok = (std::fclose(stream_) == 0 || failWith(Failure::ofError(errno))) && ok;
     stream_ = nullptr;
-    if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0 || failWith(errno);
+    if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0 || failWith(Failure::ofError(errno));
     if (!ok && !temporary_.empty()) unlink(temporary_.c_str());
     removeOnStopSignal("");
     temporary_.clear();

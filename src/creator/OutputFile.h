@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Failure.h"
+
 namespace qv::creator {
 
 class OutputFile {
@@ -37,8 +39,8 @@ public:
     bool commit();
     // Closes and removes the temporary file.
     void discard();
-    // Why create or commit failed, in the system's words.
-    const std::string& failureReason() const { return reason_; }
+    // Why create or commit failed.
+    const Failure& failure() const { return failure_; }
     // Whether the file being written has no name yet.
     bool unnamed() const { return stream_ && temporary_.empty(); }
 
@@ -46,15 +48,14 @@ private:
     bool openUnnamed(const std::filesystem::path& folder, mode_t mode);
     bool openNamed(const std::filesystem::path& folder, mode_t mode);
     bool giveName();
-    bool failWith(int error);
-    bool failWith(std::string reason);
+    bool failWith(Failure failure);
 
     std::FILE* stream_ = nullptr;
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty while the file has no name
     bool executable_ = false;
     std::optional<mode_t> keptMode_;  // permission bits of the file replaced
-    std::string reason_;
+    Failure failure_;
 };
 
 }  // namespace qv::creator

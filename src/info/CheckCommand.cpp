@@ -10,6 +10,7 @@
 #include "package/PackageUnpacker.h"
 #include "package/FolderWriter.h"
 #include "platform/AsciiText.h"
+#include "platform/Failure.h"
 #include "platform/StopSignals.h"
 #include "platform/TempFolder.h"
 #include "platform/TempPath.h"
@@ -36,8 +37,10 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     }
     TempFolder scratch;
     package::FolderWriter folder;
-    if (!scratch.create(systemTempPath(), "qvzcheck") || !folder.open(scratch.path())) {
-        err << "qvzinfo: cannot make a folder to check in: " << std::strerror(errno) << "\n";
+    Failure failure = scratch.create(systemTempPath(), "qvzcheck");
+    if (!failure && !folder.open(scratch.path())) failure = Failure::ofErrno();
+    if (failure) {
+        err << "qvzinfo: cannot make a folder to check in: " << failure.reason() << "\n";
         return kUsage;
     }
     // Unsafe names are the checker's finding, not files of ours; of a
@@ -58,7 +61,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     if (outcome.status != package::UnpackStatus::Ok) {
         const size_t at = outcome.failedIndex;
         if (outcome.status == package::UnpackStatus::WriteFailed)
-            err << "qvzinfo: cannot unpack " << describe(at, opened.names[at]) << ": " << std::strerror(outcome.error)
+            err << "qvzinfo: cannot unpack " << describe(at, opened.names[at]) << ": " << outcome.failure.reason()
                 << "\n";
         else
             err << "qvzinfo: " << describe(at, opened.names[at]) << " is damaged\n";

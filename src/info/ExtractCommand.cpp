@@ -9,6 +9,7 @@
 #include "package/FolderWriter.h"
 #include "package/PackageUnpacker.h"
 #include "platform/AsciiText.h"
+#include "platform/Failure.h"
 #include "platform/StopSignals.h"
 
 namespace qv::info {
@@ -38,7 +39,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     const std::vector<std::string> wanted(operands.begin() + std::min<size_t>(2, operands.size()), operands.end());
     FolderWriter folder;
     if (!folder.open(dir)) {
-        err << "qvzinfo: " << escapeControls(dir) << ": cannot be opened as a folder: " << std::strerror(errno) << "\n";
+        err << "qvzinfo: " << escapeControls(dir) << ": cannot be opened as a folder: " << Failure::ofErrno().reason() << "\n";
         return kUsage;
     }
     int status = kSound;
@@ -102,7 +103,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
         case package::UnpackStatus::WriteFailed:
         case package::UnpackStatus::OutOfMemory:
             err << "qvzinfo: " << escapeControls(dir + "/" + names[at]) << ": cannot be written: "
-                << std::strerror(outcome.status == package::UnpackStatus::OutOfMemory ? ENOMEM : outcome.error)
+                << (outcome.status == package::UnpackStatus::OutOfMemory ? Failure::ofError(ENOMEM) : outcome.failure).reason()
                 << "; nothing extracted\n";
             return kUsage;
     }
@@ -110,12 +111,11 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     // 4. All of them to their names, at once as far as a stop goes.
     StopSignalsHeld held;
     if (const int sig = stopSignal()) return 128 + sig;
-    const bool committed = unpacker.commit();
-    const int error = errno;
+    const Failure failure = unpacker.commit();
     for (const std::string& name : unpacker.moved()) out << escapeControls(name) << "\n";
-    if (!committed) {
+    if (failure) {
         err << "qvzinfo: " << escapeControls(dir + "/" + unpacker.failedName()) << ": cannot be written: "
-            << std::strerror(error) << "; " << unpacker.moved().size()
+            << failure.reason() << "; " << unpacker.moved().size()
             << " entries extracted (listed above), the rest not\n";
         return kUsage;
     }

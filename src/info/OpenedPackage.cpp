@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/AsciiText.h"
+#include "platform/Failure.h"
 
 namespace qv::info {
 
@@ -38,7 +39,7 @@ std::unique_ptr<OpenedPackage> openPackage(const std::string& path, std::ostream
     errno = 0;
     opened.file = openRegularFile(path);
     if (!opened.file) {
-        err << "qvzinfo: " << shown << ": cannot be read: " << (errno ? std::strerror(errno) : "not a regular file")
+        err << "qvzinfo: " << shown << ": cannot be read: " << (errno ? Failure::ofErrno() : Failure::saying("not a regular file")).reason()
             << "\n";
         status = kUsage;
         return nullptr;

@@ -98,8 +98,8 @@ MediumRun::Failed MediumRun::fail(const std::string& message) {
     return Failed{kExitFailure};
 }
 
-MediumRun::Failed MediumRun::failWithReason(const std::string& message, int error) {
-    return fail(message + ": " + std::strerror(error));
+MediumRun::Failed MediumRun::failWithReason(const std::string& message, const Failure& failure) {
+    return fail(failure.describe(message));
 }
 
 std::optional<MediumRun::Failed> MediumRun::stopped() const {
@@ -148,7 +148,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     const fs::path target(line.target);
     bool madeTarget = false;
     if (!line.image && !fs::exists(target, ec)) {
-        if (!fs::create_directory(target, ec)) return failWithReason(line.target + ": cannot be made", ec.value()).status;
+        if (!fs::create_directory(target, ec)) return failWithReason(line.target + ": cannot be made", Failure::ofError(ec.value())).status;
         madeTarget = true;
     }
     struct TargetRemoval {
@@ -161,8 +161,9 @@ int MediumRun::run(const MediumCommandLine& line) {
     } removeTarget{target, madeTarget};
     StagingFolder staging;
     const fs::path stagingParent = line.image ? target.parent_path() : target;
-    if (!staging.create(stagingParent.empty() ? fs::path(".") : stagingParent))
-        return failWithReason("cannot write in " + (stagingParent.empty() ? std::string(".") : stagingParent.string()), errno).status;
+    if (const Failure failure = staging.create(stagingParent.empty() ? fs::path(".") : stagingParent))
+        return failWithReason("cannot write in " + (stagingParent.empty() ? std::string(".") : stagingParent.string()), failure)
+            .status;
 
     creator::CommandLine pack;
     pack.outcome = creator::CommandLine::Outcome::Run;
@@ -173,7 +174,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto stop = stopped()) return stop->status;
     if (packed.outcome != creator::RunResult::Outcome::Created) return fail("the menu could not be packed (see its log)").status;
     if (chmod((staging.path() / *menuName).c_str(), kProgramMode) != 0)
-        return failWithReason(*menuName + ": cannot be made a program", errno).status;
+        return failWithReason(*menuName + ": cannot be made a program", Failure::ofErrno()).status;
 
     std::vector<FileIdentity> inputs;
     for (const fs::path& input : packed.inputs)
@@ -188,9 +189,11 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto failed = fillRuntime(staging, plan)) return failed->status;
     std::vector<std::string> missing = plan.missing;
     if (auto failed = fillLicences(staging, licenceSources, missing)) return failed->status;
-    if (!staging.writeText(kAutorunName, autorunScript(*menuName, floor), kProgramMode) ||
-        !staging.writeText(fs::path(kRuntimeFolderName) / kBaseNoteName, baseNote(floor, plan.baseLibraries), kDataMode))
-        return failWithReason("cannot write in the staging folder", errno).status;
+    if (const Failure failure = staging.writeText(kAutorunName, autorunScript(*menuName, floor), kProgramMode))
+        return failWithReason(std::string(kAutorunName) + ": cannot be written in the staging folder", failure).status;
+    const fs::path baseNotePath = fs::path(kRuntimeFolderName) / kBaseNoteName;
+    if (const Failure failure = staging.writeText(baseNotePath, baseNote(floor, plan.baseLibraries), kDataMode))
+        return failWithReason(baseNotePath.string() + ": cannot be written in the staging folder", failure).status;
     if (auto failed = fillDisc(staging, disc)) return failed->status;
     missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
     for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
@@ -222,7 +225,13 @@ std::optional<MediumRun::Failed> MediumRun::checkTarget(const MediumCommandLine&
         if (!parent.empty() && !fs::is_directory(parent, ec)) return fail(parent.string() + ": no such folder");
         return std::nullopt;
     }
-    if (!fs::exists(status)) return std::nullopt;
+    if (!fs::exists(status)) {
+        // A link that leads nowhere is not a folder to make.
+        if (fs::is_symlink(fs::symlink_status(target, ec)))
+            return fail(line.target + ": is a link to nothing (" + fs::read_symlink(target, ec).string() +
+                        "); name a folder");
+        return std::nullopt;
+    }
     if (!fs::is_directory(status)) return fail(line.target + ": exists and is not a folder");
     for (fs::recursive_directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path relative = it->path().lexically_relative(target);
@@ -243,7 +252,7 @@ std::optional<MediumRun::Failed> MediumRun::checkTarget(const MediumCommandLine&
         if (!folderWanted && fs::is_directory(own))
             return fail(it->path().string() + ": is a folder where the medium has a file");
     }
-    if (ec) return failWithReason(line.target + ": cannot be read", ec.value());
+    if (ec) return failWithReason(line.target + ": cannot be read", Failure::ofError(ec.value()));
     return std::nullopt;
 }
 
@@ -270,20 +279,27 @@ std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, 
         if (auto stop = stopped()) return stop;
         bool copied = false;
         if (file.kind != RuntimeFile::Kind::Font) {
-            if (!staging.makeParents(file.destination))
-                return failWithReason("cannot write in the staging folder", errno);
+            if (const Failure failure = staging.makeParents(file.destination))
+                return failWithReason(file.destination.parent_path().string() + ": cannot be made in the staging folder",
+                                      failure);
             copied = setup_.strip && setup_.strip(file.source, staging.path() / file.destination) &&
                      chmod((staging.path() / file.destination).c_str(), kDataMode) == 0;
             if (auto stop = stopped()) return stop;
             if (!copied) {
                 std::error_code ignored;
                 fs::remove(staging.path() / file.destination, ignored);
-                if (!stripWarned_) log_.log("Libraries could not be stripped (binutils' strip): copied as they are");
+            }
+        }
+        if (!copied) {
+            // A failed copy is the failure to name (a full disk makes strip
+            // fail too); strip is blamed only when the plain copy went well.
+            if (const Failure failure = staging.copyFile(file.source, file.destination, kDataMode))
+                return failWithReason(file.source.string() + ": cannot be copied", failure);
+            if (file.kind != RuntimeFile::Kind::Font && !stripWarned_) {
+                log_.log("Libraries could not be stripped (binutils' strip): copied as they are");
                 stripWarned_ = true;
             }
         }
-        if (!copied && !staging.copyFile(file.source, file.destination, kDataMode))
-            return failWithReason(file.source.string() + ": cannot be copied", errno);
         if (file.kind == RuntimeFile::Kind::Library) ++libraries;
         if (file.kind == RuntimeFile::Kind::Plugin) ++plugins;
         if (file.kind == RuntimeFile::Kind::Font && file.destination.filename() != kFontLicenceName) ++fonts;
@@ -314,17 +330,19 @@ std::optional<MediumRun::Failed> MediumRun::computeFloor(const fs::path& menuPro
 std::optional<MediumRun::Failed> MediumRun::fillLicences(StagingFolder& staging, const LicenceSources& sources,
                                                           std::vector<std::string>& missing) {
     const fs::path folder = fs::path(kRuntimeFolderName) / kLicenceFolderName;
-    if (!staging.writeText(folder / kLicenceNoteName, licenceNote(), kDataMode) ||
-        !staging.writeText(folder / kProjectLicenceName, kProjectLicence, kDataMode))
-        return failWithReason("cannot write in the staging folder", errno);
+    const std::pair<fs::path, std::string> notes[] = {{folder / kLicenceNoteName, licenceNote()},
+                                                       {folder / kProjectLicenceName, std::string(kProjectLicence)}};
+    for (const auto& [name, text] : notes)
+        if (const Failure failure = staging.writeText(name, text, kDataMode))
+            return failWithReason(name.string() + ": cannot be written in the staging folder", failure);
     size_t copied = 0;
     for (const PackageLicence& package : sources.packages) {
         if (package.copyright.empty()) {
             missing.push_back("the licence of " + package.package + " (its copyright file)");
             continue;
         }
-        if (!staging.copyFile(package.copyright, folder / package.package, kDataMode))
-            return failWithReason(package.copyright.string() + ": cannot be copied", errno);
+        if (const Failure failure = staging.copyFile(package.copyright, folder / package.package, kDataMode))
+            return failWithReason(package.copyright.string() + ": cannot be copied", failure);
         ++copied;
     }
     for (const fs::path& file : sources.unowned) missing.push_back("the licence of " + file.string() + " (no package owns it)");
@@ -338,8 +356,8 @@ std::optional<MediumRun::Failed> MediumRun::fillDisc(StagingFolder& staging, con
         uint64_t bytes = 0;
         for (const DiscFile& file : *files) {
             if (auto stop = stopped()) return stop;
-            if (!staging.copyFile(file.source, file.destination, file.mode))
-                return failWithReason(file.source.string() + ": cannot be copied", errno);
+            if (const Failure failure = staging.copyFile(file.source, file.destination, file.mode))
+                return failWithReason(file.source.string() + ": cannot be copied", failure);
             bytes += treeSize(staging.path() / file.destination);
         }
         if (files->empty()) continue;
@@ -361,11 +379,11 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
                                                        const std::string& label) {
     creator::OutputFile output;
     // The output file says why in its own words (errno may hold anything).
-    if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failureReason());
+    if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
     const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals());
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
-    if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failureReason());
+    if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());
     staging.remove();
     return std::nullopt;
 }

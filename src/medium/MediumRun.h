@@ -19,6 +19,7 @@
 #include "medium/PackageLicences.h"
 #include "medium/RuntimePlan.h"
 #include "medium/VersionNeeds.h"
+#include "platform/Failure.h"
 #include "platform/FileIdentity.h"
 
 namespace qv::medium {
@@ -75,7 +76,7 @@ private:
                                          const std::set<std::filesystem::path>& outputs);
     std::optional<Failed> writeImage(const MediumCommandLine& line, StagingFolder& staging, const std::string& label);
     Failed fail(const std::string& message);
-    Failed failWithReason(const std::string& message, int error);
+    Failed failWithReason(const std::string& message, const Failure& failure);
     std::optional<Failed> stopped() const;
 
     creator::CreatorSink& log_;

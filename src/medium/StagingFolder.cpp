@@ -39,28 +39,28 @@ UniqueFd createFile(const fs::path& path, unsigned mode) {
 
 // Absolute, so that the helpers it is handed to need no current folder.
 // Locked while it lives: a later run reclaims it only when its run was killed.
-bool StagingFolder::create(const fs::path& parent) {
-    if (!folder_.create(parent, kNamePrefix)) return false;
+Failure StagingFolder::create(const fs::path& parent) {
+    if (Failure failure = folder_.create(parent, kNamePrefix)) return failure;
     folder_.lock();  // without a lock it is merely not reclaimed early
-    return true;
+    return {};
 }
 
 std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path>& outputs) {
     std::vector<fs::path> moved;
-    const auto undo = [&](const std::string& message, int error) {
+    const auto undo = [&](const std::string& what, const Failure& failure) {
         std::string left;
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
             if (std::rename((dir / *it).c_str(), (path() / *it).c_str()) != 0)
                 left += (left.empty() ? "" : ", ") + it->string();
-        return message + ": " + std::strerror(error) +
+        return failure.describe(what) +
                (left.empty() ? "; nothing was moved into the folder" : "; left in the folder: " + left);
     };
     for (const fs::path& output : outputs) {
         std::error_code ec;
         fs::create_directories((dir / output).parent_path(), ec);
-        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", ec.value());
+        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", Failure::ofError(ec.value()));
         if (std::rename((path() / output).c_str(), (dir / output).c_str()) != 0)
-            return undo((dir / output).string() + ": cannot be written", errno);
+            return undo((dir / output).string() + ": cannot be written", Failure::ofErrno());
         moved.push_back(output);
     }
     return {};
@@ -76,38 +76,46 @@ void StagingFolder::reclaimAbandoned(fs::path parent) {
     reclaimAbandonedFolders(parent.string(), isStaging, kAbandonedAfter);
 }
 
-bool StagingFolder::makeParents(const fs::path& relative) {
+Failure StagingFolder::makeParents(const fs::path& relative) {
     std::error_code ec;
     fs::create_directories((path() / relative).parent_path(), ec);
-    if (ec) errno = ec.value();
-    return !ec;
+    return ec ? Failure::ofError(ec.value()) : Failure();
 }
 
-bool StagingFolder::writeText(const fs::path& relative, std::string_view text, unsigned mode) {
-    if (!makeParents(relative)) return false;
+Failure StagingFolder::writeText(const fs::path& relative, std::string_view text, unsigned mode) {
+    if (Failure failure = makeParents(relative)) return failure;
     UniqueFd fd = createFile(path() / relative, mode);
-    if (!fd) return false;
-    return fd.closeAfter(package::writeAll(fd.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!fd) return Failure::ofErrno();
+    if (!fd.closeAfter(package::writeAll(fd.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+        return Failure::ofErrno();
+    return {};
 }
 
-bool StagingFolder::copyFile(const fs::path& source, const fs::path& relative, unsigned mode) {
-    if (!makeParents(relative)) return false;
+Failure StagingFolder::copyFile(const fs::path& source, const fs::path& relative, unsigned mode) {
+    if (Failure failure = makeParents(relative)) return failure;
     uint64_t size = 0;
+    errno = 0;
     const FileHandle from = openRegularFile(source, size);
-    if (!from) {
-        if (errno == 0) errno = EINVAL;
-        return false;
-    }
+    if (!from) return errno ? Failure::ofErrno() : Failure::saying("not a regular file");
     UniqueFd fd = createFile(path() / relative, mode);
-    if (!fd) return false;
+    if (!fd) return Failure::ofErrno();
     std::vector<char> piece(kCopyPiece);
-    bool ok = true;
-    for (uint64_t left = size; ok && left > 0;) {
+    for (uint64_t left = size; left > 0;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
-        ok = std::fread(piece.data(), 1, n, from.get()) == n && package::writeAll(fd.get(), reinterpret_cast<const uint8_t*>(piece.data()), n);
+        if (std::fread(piece.data(), 1, n, from.get()) != n) {
+            const bool readError = std::ferror(from.get());
+            fd.closeAfter(false);
+            return readError ? Failure::ofErrno() : Failure::saying("it became shorter while it was copied");
+        }
+        if (!package::writeAll(fd.get(), reinterpret_cast<const uint8_t*>(piece.data()), n)) {
+            const Failure failure = Failure::ofErrno();
+            fd.closeAfter(false);
+            return failure;
+        }
         left -= n;
     }
-    return fd.closeAfter(ok);
+    if (!fd.closeAfter(true)) return Failure::ofErrno();
+    return {};
 }
 
 uint64_t treeSize(const fs::path& folder) {

@@ -19,15 +19,15 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    // A new folder ".qvzmXXXXXX" in parent; false with errno set.
-    bool create(const std::filesystem::path& parent);
+    // A new folder ".qvzmXXXXXX" in parent; empty, or why not.
+    Failure create(const std::filesystem::path& parent);
     const std::filesystem::path& path() const { return folder_.path(); }
 
     // Writes a file at a path relative to the folder (its folders made as
-    // needed) with the given permission bits. False with errno set.
-    bool writeText(const std::filesystem::path& relative, std::string_view text, unsigned mode);
-    bool copyFile(const std::filesystem::path& source, const std::filesystem::path& relative, unsigned mode);
-    bool makeParents(const std::filesystem::path& relative);
+    // needed) with the given permission bits. Empty, or why not.
+    Failure writeText(const std::filesystem::path& relative, std::string_view text, unsigned mode);
+    Failure copyFile(const std::filesystem::path& source, const std::filesystem::path& relative, unsigned mode);
+    Failure makeParents(const std::filesystem::path& relative);
 
     void remove() { folder_.remove(); }
 

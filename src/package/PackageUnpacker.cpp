@@ -71,7 +71,7 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
         if (options.stop.requested()) {
             pool.stop();
             pool.finish();
-            return {UnpackStatus::Stopped, i, 0};
+            return {UnpackStatus::Stopped, i, {}};
         }
         if (!plan_.written[i]) {
             skipped += plan_.names[i].size() + static_cast<uint64_t>(plan_.spans[i].storedSize);
@@ -83,7 +83,7 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
     outcome.status = pool.finish();
     if (outcome.status != UnpackStatus::Ok) {
         outcome.failedIndex = pool.failedIndex();
-        outcome.error = pool.failedError();
+        outcome.failure = pool.failedWrite();
     }
     report(skipped);
     temporaries_ = pool.takeTemporaries();
@@ -92,22 +92,21 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
     return outcome;
 }
 
-bool PackageUnpacker::commit() {
+Failure PackageUnpacker::commit() {
     moved_.clear();
     failedName_.clear();
     for (size_t i = 0; i < temporaries_.size(); ++i) {
         const UnpackPool::Temporary& file = temporaries_[i];
         if (!folder_->moveInto(file.temporary, file.name)) {
-            const int error = errno;
+            Failure failure = Failure::ofErrno();
             failedName_ = file.name;
             temporaries_.erase(temporaries_.begin(), temporaries_.begin() + static_cast<std::ptrdiff_t>(i));
-            errno = error;
-            return false;
+            return failure;
         }
         moved_.push_back(file.name);
     }
     temporaries_.clear();
-    return true;
+    return {};
 }
 
 }  // namespace qv::package

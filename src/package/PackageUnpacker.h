@@ -55,7 +55,7 @@ public:
     struct Outcome {
         UnpackStatus status = UnpackStatus::Ok;
         size_t failedIndex = 0;  // the entry a failure happened to
-        int error = 0;           // the system's error number of a failed write
+        Failure failure;         // the system's reason for a failed write
     };
 
     // folder may be null for Into::Nowhere; packageFd: the package's file,
@@ -70,8 +70,8 @@ public:
 
     // After unpacking into temporaries: each file to its entry's name, in
     // package order. On a failure the names moved so far stay (moved()
-    // tells them) and the rest are removed; errno tells why.
-    bool commit();
+    // tells them) and the rest are removed. Empty, or why not.
+    Failure commit();
     const std::vector<std::string>& moved() const { return moved_; }
     const std::string& failedName() const { return failedName_; }
 

@@ -63,9 +63,9 @@ size_t UnpackPool::failedIndex() {
     return failedIndex_;
 }
 
-int UnpackPool::failedError() {
+Failure UnpackPool::failedWrite() {
     std::lock_guard lock(mutex_);
-    return failedError_;
+    return failedWrite_;
 }
 
 void UnpackPool::stop() {
@@ -108,7 +108,7 @@ void UnpackPool::done(const Job& job, Result result) {
     if (status_ == UnpackStatus::Ok && result.status != UnpackStatus::Ok) {
         status_ = result.status;
         failedIndex_ = job.index;
-        failedError_ = result.error;
+        failedWrite_ = std::move(result.failure);
     }
     if (!result.temporary.empty()) temporaries_.push_back({job.index, job.name, std::move(result.temporary)});
     doneBytes_ += job.name.size() + static_cast<uint64_t>(job.span.storedSize);
@@ -128,14 +128,14 @@ UnpackPool::Result UnpackPool::run(const Job& job, EntryUnpacker& unpacker) {
     std::string fileName = job.name;
     UniqueFd out(into_ == Into::Names ? folder_->createNew(fileName) : folder_->createTemporary(fileName));
     if (!out) {
-        result.error = errno;
+        result.failure = Failure::ofErrno();
         result.status = UnpackStatus::WriteFailed;
         return result;
     }
     result.status = unpacker.unpack(packageFd_, job.span, compressed_, out.get(), stopToken_);
-    if (result.status == UnpackStatus::WriteFailed) result.error = errno;
+    if (result.status == UnpackStatus::WriteFailed) result.failure = Failure::ofErrno();
     if (!out.close() && result.status == UnpackStatus::Ok) {
-        result.error = errno;
+        result.failure = Failure::ofErrno();
         result.status = UnpackStatus::WriteFailed;
     }
     if (result.status != UnpackStatus::Ok) folder_->remove(fileName);

@@ -19,6 +19,7 @@
 
 #include "package/EntryUnpacker.h"
 #include "package/FolderWriter.h"
+#include "platform/Failure.h"
 
 namespace qv::package {
 
@@ -51,10 +52,10 @@ public:
     // Waits for every job handed over: Ok, or the first failure (with the
     // entry it happened to).
     UnpackStatus finish();
-    // The entry the first failure happened to, and the system's error
-    // number for a failed write (0 otherwise).
+    // The entry the first failure happened to, and the system's reason for
+    // a failed write (empty otherwise).
     size_t failedIndex();
-    int failedError();
+    Failure failedWrite();
     // The jobs under way end at their next piece, and their files go.
     void stop();
     // The stored bytes of the jobs done so far.
@@ -67,7 +68,7 @@ private:
     void work();
     struct Result {
         UnpackStatus status = UnpackStatus::Ok;
-        int error = 0;
+        Failure failure;
         std::string temporary;
     };
     Result run(const Job& job, EntryUnpacker& unpacker);
@@ -86,7 +87,7 @@ private:
     uint64_t doneBytes_ = 0;
     UnpackStatus status_ = UnpackStatus::Ok;
     size_t failedIndex_ = 0;
-    int failedError_ = 0;
+    Failure failedWrite_;
     std::vector<Temporary> temporaries_;
     bool quit_ = false;
     std::vector<std::thread> workers_;

@@ -3,25 +3,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 namespace qv {
 
-bool TempFolder::create(const std::filesystem::path& parent, std::string_view prefix) {
+Failure TempFolder::create(const std::filesystem::path& parent, std::string_view prefix) {
     remove();
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(parent, ec);
-    if (ec) {
-        errno = ec.value();
-        return false;
-    }
+    if (ec) return Failure::ofError(ec.value());
     std::string name = (folder / prefix).string() + "XXXXXX";
-    if (!mkdtemp(name.data())) return false;
+    if (!mkdtemp(name.data())) return Failure::ofErrno();
     path_ = name;
-    return true;
+    return {};
 }
 
 bool TempFolder::lock() {

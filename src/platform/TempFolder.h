@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/Failure.h"
 #include "platform/UniqueFd.h"
 
 namespace qv {
@@ -18,8 +19,8 @@ public:
     ~TempFolder() { remove(); }
 
     // A new folder named prefix and six random characters in parent (made
-    // absolute); false with errno set.
-    bool create(const std::filesystem::path& parent, std::string_view prefix);
+    // absolute); empty, or why not.
+    Failure create(const std::filesystem::path& parent, std::string_view prefix);
     const std::filesystem::path& path() const { return path_; }
     // Holds a lock on the folder while this object lives, so that a later
     // run can tell it from one a killed run left (see FolderReclaim); false

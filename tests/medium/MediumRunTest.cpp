@@ -186,7 +186,7 @@ TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
     dir.write("image/.qvzmNew000/x", "new");
     fs::last_write_time(dir.path() / "image/.qvzmHeld00", old);
     qv::TempFolder held;  // a running run's lock, taken on that folder
-    ASSERT_TRUE(held.create(dir.path() / "image", ".qvzm"));
+    ASSERT_FALSE(held.create(dir.path() / "image", ".qvzm"));  // no failure
     fs::remove(held.path());
     fs::rename(dir.path() / "image/.qvzmHeld00", held.path());
     ASSERT_TRUE(held.lock());
@@ -293,6 +293,23 @@ TEST_F(MediumRunTest, LibrariesThatCannotBeStrippedAreCopiedAsTheyAre) {
               1);
 }
 
+// A copy that fails (as on a full disk, where strip fails too) is the failure
+// named, with the system's reason; strip is not blamed.
+TEST_F(MediumRunTest, AFailedCopyIsNamedWithItsReasonAndStripIsNotBlamed) {
+    stripFails = true;
+    onStrip = [this] {
+        for (const auto& library : fs::directory_iterator(tools / "libs")) {
+            fs::remove(library.path());
+            mkfifo(library.path().c_str(), 0600);
+        }
+    };
+    const Ran ran = medium({"menu.def", "../medium"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find(": cannot be copied: not a regular file"), std::string::npos) << ran.err;
+    for (const std::string& line : sink.lines) EXPECT_EQ(line.find("could not be stripped"), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(dir.path() / "medium"));
+}
+
 // A refused run: exit 2, a message, and the target exactly as before.
 struct Refusal {
     const char* name;
@@ -329,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"menu.def", "../out", "--force"}, "is a folder where the medium has a file"},
         Refusal{"target_is_a_file", [](MediumRunTest& t) { t.dir.write("out", "a file"); }, {"menu.def", "../out"},
                 "exists and is not a folder"},
+        Refusal{"target_is_a_link_to_nothing", [](MediumRunTest& t) { fs::create_symlink("gone", t.dir.path() / "out"); },
+                {"menu.def", "../out"}, "out: is a link to nothing (gone); name a folder"},
         Refusal{"image_is_a_pipe", [](MediumRunTest& t) { mkfifo((t.dir.path() / "disc.iso").c_str(), 0600); },
                 {"menu.def", "../disc.iso"}, "is not a regular file"},
         Refusal{"image_in_a_missing_folder", [](MediumRunTest&) {}, {"menu.def", "../none/disc.iso"}, "no such folder"},

@@ -106,7 +106,7 @@ TEST_F(PackageUnpackerTest, TemporariesAreNamedOnlyByACommitAndGoWithoutOne) {
     EXPECT_TRUE(listing().empty()) << "temporaries not committed are removed";
     PackageUnpacker unpacker(plan, &folder, fileno(file.get()));
     ASSERT_EQ(unpacker.unpack(options).status, UnpackStatus::Ok);
-    ASSERT_TRUE(unpacker.commit());
+    ASSERT_FALSE(unpacker.commit());  // no failure
     EXPECT_EQ(unpacker.moved(), (std::vector<std::string>{"B", "a", "c"})) << "in package order";
     EXPECT_EQ(listing(), (std::set<std::string>{"a", "B", "c"}));
     EXPECT_EQ(content("c"), entries[4].second);
@@ -120,7 +120,7 @@ TEST_F(PackageUnpackerTest, ACommitThatFailsSaysWhatItMovedAndLeavesNoTemporary)
         PackageUnpacker unpacker(plan, &folder, fileno(file.get()));
         ASSERT_EQ(unpacker.unpack(options).status, UnpackStatus::Ok);
         fs::create_directories(dir.path() / "out" / "a" / "full");  // a folder in the second name's way
-        EXPECT_FALSE(unpacker.commit());
+        EXPECT_TRUE(unpacker.commit());  // a failure
         EXPECT_EQ(unpacker.moved(), std::vector<std::string>{"B"});
         EXPECT_EQ(unpacker.failedName(), "a");
     }
