@@ -4,50 +4,73 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 
 #include "platform/FileHandle.h"
 
 namespace qv::menu {
 namespace {
 
+constexpr size_t kReadPiece = 1 << 20;
+
 // The file's bytes, read through the regular-file check (a pipe or device
-// named as a picture never blocks the menu).
-// A file larger than the bounds allow is not read (size tells its length).
-std::optional<QByteArray> readPictureFile(const std::filesystem::path& path, uint64_t& size) {
+// named as a picture never blocks the menu), a piece at a time so that a
+// stop is answered during a long read from a slow medium. A file larger
+// than the bounds allow is not read (size tells its length).
+std::optional<QByteArray> readPictureFile(const std::filesystem::path& path, uint64_t& size, const StopToken& stop,
+                                          bool& stopped) {
     size = 0;
     const FileHandle file = openRegularFile(path, size);
     if (!file || size > PictureBounds::kMaxFileBytes) return std::nullopt;
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(size));
-    if (size > 0 && std::fread(bytes.data(), 1, static_cast<size_t>(size), file.get()) != size) return std::nullopt;
+    for (size_t done = 0; done < size;) {
+        if ((stopped = stop.requested())) return std::nullopt;
+        const size_t n = std::min<size_t>(kReadPiece, static_cast<size_t>(size) - done);
+        if (std::fread(bytes.data() + done, 1, n, file.get()) != n) return std::nullopt;
+        done += n;
+    }
     return bytes;
+}
+
+// What is kept of a picture of this size: the part seen, at the size seen.
+QSize keptSize(QSize size, const PictureFit& fit) {
+    if (fit.clip.isValid()) size = size.boundedTo(fit.clip);
+    if (fit.stretchTo.isValid() && (size.width() > fit.stretchTo.width() || size.height() > fit.stretchTo.height()))
+        size = size.boundedTo(fit.stretchTo);
+    if (fit.fitWithin.isValid() && (size.width() > fit.fitWithin.width() || size.height() > fit.fitWithin.height()))
+        size = size.scaled(fit.fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size;
 }
 
 }  // namespace
 
-std::optional<QPixmap> loadPicture(const std::string& path, PictureBudget* budget, int place) {
+std::optional<QPixmap> loadPicture(const std::string& path, const PictureRequest& request) {
     if (path.empty()) {
-        if (budget) budget->release(place);
+        if (request.budget) request.budget->release(request.place);
         return QPixmap();
     }
-    std::optional<QImage> image = decodePicture(path, nullptr, budget, place);
+    std::optional<QImage> image = decodePicture(path, nullptr, request);
     if (!image) return std::nullopt;
     return QPixmap::fromImage(std::move(*image));  // converted where it lies, not copied first
 }
 
-std::optional<QImage> decodePicture(const std::string& path, std::string* problem, PictureBudget* budget, int place) {
+std::optional<QImage> decodePicture(const std::string& path, std::string* problem, const PictureRequest& request) {
+    PictureBudget* const budget = request.budget;
+    const int place = request.place;
     if (budget) budget->release(place);
     if (path.empty()) return QImage();
     const std::filesystem::path file(path);
     uint64_t fileBytes = 0;
-    std::optional<QByteArray> bytes = readPictureFile(file, fileBytes);
+    bool stopped = false;
+    std::optional<QByteArray> bytes = readPictureFile(file, fileBytes, request.stop, stopped);
     const auto refuse = [&](PictureVerdict verdict, std::optional<PictureSize> size) -> std::optional<QImage> {
         if (problem) *problem = PictureBounds::reason(verdict, fileBytes, size);
         return std::nullopt;
     };
     if (!bytes) {
         if (fileBytes > PictureBounds::kMaxFileBytes) return refuse(PictureVerdict::FileTooLarge, std::nullopt);
-        if (problem) *problem = "it cannot be read";
+        if (problem) *problem = stopped ? "its reading was stopped" : "it cannot be read";
         return std::nullopt;
     }
     // Qt's own limit on one image's memory, held to the bounds: it also
@@ -69,7 +92,15 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
             size = PictureSize{static_cast<uint64_t>(declared.width()), static_cast<uint64_t>(declared.height())};
         if (const PictureVerdict verdict = PictureBounds::judge(fileBytes, size); verdict != PictureVerdict::Fits)
             return refuse(verdict, size);
-        const uint64_t pixels = size ? size->width * size->height : 0;
+        // Decoded to what is seen of it: the reader scales or clips while
+        // decoding where its format allows, else right after.
+        QSize kept = declared;
+        if (declared.isValid()) {
+            kept = keptSize(declared, request.fit);
+            if (request.fit.clip.isValid() && kept != declared) reader.setClipRect(QRect(QPoint(0, 0), kept));
+            else if (kept != declared) reader.setScaledSize(kept);
+        }
+        const uint64_t pixels = kept.isValid() ? static_cast<uint64_t>(kept.width()) * static_cast<uint64_t>(kept.height()) : 0;
         if (budget && !budget->take(place, pixels)) return refuse(PictureVerdict::PageFull, size);
         QImage image;
         if (reader.read(&image)) return image;

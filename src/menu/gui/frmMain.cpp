@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
@@ -27,6 +28,10 @@ namespace {
 constexpr int kClientWidth = 599;
 constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
+// Window managers show a window's icon at 256 x 256 at most.
+constexpr int kTitleIconSide = 256;
+
+QSize clientSize() { return {kClientWidth, kClientHeight}; }
 
 QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
@@ -187,10 +192,14 @@ void frmMain::applyKeys(const PageKeys& keys) {
     if (keys.title) setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));
     if (keys.titleIconFile) {
         setWindowIcon(programIcon());
-        if (auto picture = loadPicture(*keys.titleIconFile, &pictures_, PictureBudget::TitleIcon))
+        if (auto picture = loadPicture(*keys.titleIconFile,
+                                       pictureRequest(PictureBudget::TitleIcon, PictureFit::within({kTitleIconSide, kTitleIconSide}))))
             setWindowIcon(QIcon(*picture));
     }
-    if (keys.backPictureFile) background_.setPicture(loadPicture(*keys.backPictureFile, &pictures_, PictureBudget::Background).value_or(QPixmap()));
+    if (keys.backPictureFile)
+        background_.setPicture(
+            loadPicture(*keys.backPictureFile, pictureRequest(PictureBudget::Background, PictureFit::clippedTo(clientSize())))
+                .value_or(QPixmap()));
     if (keys.backColor) background_.setColor(toQColor(*keys.backColor));
     if (keys.backPictureFile || keys.backColor) update();
     if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
@@ -204,7 +213,8 @@ void frmMain::applyKeys(const PageKeys& keys) {
         }
     if (keys.alignMode) state_.itemAlignMode = *keys.alignMode;
     if (keys.noPreviewFile) {
-        const auto picture = loadPicture(*keys.noPreviewFile, &pictures_, PictureBudget::NoPreview);
+        const auto picture =
+            loadPicture(*keys.noPreviewFile, pictureRequest(PictureBudget::NoPreview, PictureFit::stretchedTo(previewPixels())));
         controls_.noPreviewStore->setPixmap(picture.value_or(QPixmap()));
         controls_.preview->setPixmap(picture.value_or(QPixmap()));
         state_.noPreviewSet = picture.has_value();
@@ -232,7 +242,8 @@ void frmMain::applyLayout(const PageLayout& page) {
         state_.itemCommand[i] = item->command;
         state_.itemPreviewFile[i] = item->previewFile;
 
-        const auto picture = loadPicture(item->iconFile, &pictures_, PictureBudget::FirstIcon + static_cast<int>(i));
+        const auto picture = loadPicture(
+            item->iconFile, pictureRequest(PictureBudget::FirstIcon + static_cast<int>(i), PictureFit::clippedTo(clientSize())));
         slot.eImage->setPixmap(picture.value_or(QPixmap()));
         if (picture && !picture->isNull()) slot.eImage->resize(picture->size());
         slot.eImage->move(item->icon.x, item->icon.y);
@@ -246,6 +257,11 @@ void frmMain::applyLayout(const PageLayout& page) {
 }
 
 void frmMain::finishPage() {
+    std::vector<std::string> previews;
+    for (size_t i = 0; i < controls_.items.size(); ++i)
+        if (!controls_.items[i].eLabel->isHidden() && state_.itemPreviewFile[i])
+            previews.push_back(*state_.itemPreviewFile[i]);
+    previews_.setPage(previews, previewPixels());
     background_.setBand(toQColor(state_.infoBackColor));
     update();
     const Point about = aboutLabelPosition(state_.itemAlignMode, controls_.aboutLabel->height());
@@ -276,13 +292,30 @@ void frmMain::HoverItem(int index) {
     if (change->hideInfo >= 0) controls_.items[static_cast<size_t>(change->hideInfo)].eInfoLabel->hide();
     controls_.items[slot].eInfoLabel->show();
     if (change->previewFile) {
-        if (change->previewFile->empty())
-            controls_.preview->setPixmap(QPixmap());  // "#" alone: the empty picture
-        else if (auto picture = loadPicture(*change->previewFile, &pictures_, PictureBudget::Preview))
-            controls_.preview->setPixmap(*picture);
+        if (change->previewFile->empty()) controls_.preview->setPixmap(QPixmap());  // "#" alone: the empty picture
+        else showPreview(*change->previewFile);
     }
     if (change->status) setCaption(controls_.statusLine, displayText(*change->status));
     state_.hoverIndex = index;
+}
+
+// A preview not decoded yet comes with previewReady; until then, and for
+// one that cannot be shown, the picture there stays.
+void frmMain::showPreview(const std::string& file) {
+    QImage image;
+    if (previews_.find(file, &image) == PreviewCache::Found::Ready) controls_.preview->setPixmap(QPixmap::fromImage(image));
+}
+
+void frmMain::previewReady(const std::string& file) {
+    if (state_.hoverIndex == kNoItem) return;
+    const auto& hovered = state_.itemPreviewFile[static_cast<size_t>(state_.hoverIndex)];
+    if (hovered && *hovered == file) showPreview(file);
+}
+
+PictureRequest frmMain::pictureRequest(int place, PictureFit fit) { return {&pictures_, place, fit, services_.stop}; }
+
+QSize frmMain::previewPixels() const {
+    return controls_.preview->size() * std::ceil(devicePixelRatioF());
 }
 
 void frmMain::ClearHover() {

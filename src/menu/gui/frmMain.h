@@ -20,6 +20,8 @@
 #include "menu/PictureBounds.h"
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
+#include "menu/gui/PictureLoader.h"
+#include "menu/gui/PreviewCache.h"
 #include "package/FolderWriter.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
@@ -106,6 +108,10 @@ private:
     void applyLayout(const PageLayout& page);
     void finishPage();
     void setInfoBackColor(int32_t color);
+    PictureRequest pictureRequest(int place, PictureFit fit);
+    QSize previewPixels() const;  // the preview box in device pixels
+    void showPreview(const std::string& file);
+    void previewReady(const std::string& file);
 
     friend class ItemInput;  // hovers, runs and focuses the items
 
@@ -114,6 +120,7 @@ private:
     MenuControls controls_;
     MenuBackground background_;
     PictureBudget pictures_;  // of the pictures shown at once
+    PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     ItemInput input_{*this};

@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(walk(), (QStringList{button + " Install", button + " Greyed (greyed)", button + " Quit",
                                       named(window->findChild<QLabel*>("aboutLabel")), named(statusLine(*window))}));
         moveOver(itemCaption(*window, 0));
-        QVERIFY(walk().contains(QString::number(QAccessible::Graphic) + " Preview: Install"));
+        QTRY_VERIFY_WITH_TIMEOUT(walk().contains(QString::number(QAccessible::Graphic) + " Preview: Install"), 30000);
         // Esc still closes, though its control is out of the tree.
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);

@@ -358,7 +358,8 @@ private slots:
         QCOMPARE(window->state().hoverIndex, 0);
         QVERIFY(itemInfo(*window, 0)->isVisibleTo(window.get()));
         QCOMPARE(statusLine(*window)->text(), QString("\nInstalling now"));
-        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        // Decoded on the preview thread, it comes a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue), 30000);
 
         moveOver(itemInfo(*window, 0));  // info labels keep the hover
         moveOver(previewImage(*window));     // so does the preview box
@@ -412,7 +413,7 @@ private slots:
         auto window = windowOnScript("[Quvaro]\r\nITEM=Install|i|s|QUIT|icon.png|prev.png\r\nITEM=Blank|i|s|QUIT|icon.png|#\r\n");
         QVERIFY(window);
         moveOver(itemCaption(*window, 0));
-        QCOMPARE(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+        QTRY_COMPARE_WITH_TIMEOUT(previewImage(*window)->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue), 30000);
         moveOver(itemCaption(*window, 1));
         QCOMPARE(window->state().hoverIndex, 1);
         QVERIFY(previewImage(*window)->pixmap().isNull());

@@ -1,0 +1,95 @@
+// Pictures decoded to what is seen of them (clipped, stretched, fitted), a read that a stop ends, and the page's previews decoded once each, off the caller's thread.
+#include <QImage>
+#include <QTest>
+#include <QtTest>
+#include <atomic>
+
+#include "menu/gui/PictureLoader.h"
+#include "menu/gui/PreviewCache.h"
+#include "support/TempDir.h"
+
+using qv::StopToken;
+using qv::menu::PictureBudget;
+using qv::menu::PictureFit;
+using qv::menu::PreviewCache;
+
+Q_DECLARE_METATYPE(PictureFit)
+
+class PicturesTest : public QObject {
+    Q_OBJECT
+
+    qv::test::TempDir dir;
+
+    std::string picture(const QString& name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = QString::fromStdString((dir.path() / name.toStdString()).string());
+        image.save(path);
+        return path.toStdString();
+    }
+
+private slots:
+    void decodedToWhatIsSeen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<PictureFit>("fit");
+        QTest::addColumn<QSize>("kept");
+        const QSize window(599, 399), box(240, 180);
+        QTest::newRow("icon larger than the window: clipped") << QSize(2000, 300) << PictureFit::clippedTo(window) << QSize(599, 300);
+        QTest::newRow("icon inside the window: whole") << QSize(32, 32) << PictureFit::clippedTo(window) << QSize(32, 32);
+        QTest::newRow("large preview: the box's size") << QSize(1600, 1600) << PictureFit::stretchedTo(box) << box;
+        QTest::newRow("wide preview: narrowed to the box, its height kept") << QSize(1000, 100) << PictureFit::stretchedTo(box) << QSize(240, 100);
+        QTest::newRow("small preview: its own, stretched when drawn") << QSize(100, 50) << PictureFit::stretchedTo(box) << QSize(100, 50);
+        QTest::newRow("large title icon: fitted, shape kept") << QSize(1024, 512) << PictureFit::within({256, 256}) << QSize(256, 128);
+        QTest::newRow("small title icon: whole") << QSize(48, 48) << PictureFit::within({256, 256}) << QSize(48, 48);
+    }
+    void decodedToWhatIsSeen() {
+        QFETCH(QSize, size);
+        QFETCH(PictureFit, fit);
+        QFETCH(QSize, kept);
+        PictureBudget budget;
+        const auto image = qv::menu::decodePicture(picture("p.png", size), nullptr, {&budget, PictureBudget::Background, fit, {}});
+        QVERIFY(image);
+        QCOMPARE(image->size(), kept);
+        QCOMPARE(image->pixelColor(kept.width() - 1, kept.height() - 1), QColor(Qt::darkGreen));
+        QCOMPARE(budget.total(), uint64_t(kept.width()) * uint64_t(kept.height()));  // the page holds what is kept
+    }
+
+    void aStopEndsTheRead() {
+        std::string problem;
+        const std::string path = picture("stop.bmp", {2000, 2000});  // 16 MB: read in pieces
+        int asked = 0;
+        const auto image = qv::menu::decodePicture(path, &problem, {nullptr, 0, {}, StopToken::when([&] { return ++asked > 2; })});
+        QVERIFY(!image);
+        QCOMPARE(problem, std::string("its reading was stopped"));
+        QCOMPARE(asked, 3);
+    }
+
+    // Each preview of the page is decoded once, told when ready, and served
+    // from then on without decoding again; a new page forgets the old one's.
+    void previewsAreDecodedOncePerPage() {
+        const std::string a = picture("a.png", {800, 600}), b = picture("b.png", {60, 40});
+        std::vector<std::string> told;
+        PreviewCache cache({}, [&](const std::string& file) { told.push_back(file); });
+        cache.setPage({a, b, (dir.path() / "missing.png").string()}, {240, 180});
+
+        QImage first, again;
+        if (cache.find(a, &first) == PreviewCache::Found::Pending)
+            QTRY_VERIFY_WITH_TIMEOUT(std::count(told.begin(), told.end(), a) == 1, 30000);
+        QCOMPARE(cache.find(a, &first), PreviewCache::Found::Ready);
+        QCOMPARE(first.size(), QSize(240, 180));
+        QCOMPARE(cache.find(a, &again), PreviewCache::Found::Ready);
+        QCOMPARE(again.cacheKey(), first.cacheKey());  // the same pixels, not decoded anew
+
+        QImage none;
+        QTRY_VERIFY_WITH_TIMEOUT(cache.find((dir.path() / "missing.png").string(), &none) == PreviewCache::Found::Missing, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(cache.find(b, &none) == PreviewCache::Found::Ready, 30000);
+        QCOMPARE(none.size(), QSize(60, 40));
+
+        cache.setPage({b}, {240, 180});
+        QCOMPARE(cache.find(a, &none), PreviewCache::Found::Pending);  // the old page's is gone
+        QTRY_VERIFY_WITH_TIMEOUT(cache.find(a, &none) == PreviewCache::Found::Ready, 30000);
+    }
+};
+
+QTEST_MAIN(PicturesTest)
+#include "PicturesTest.moc"
