@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <QMetaObject>
 #include <filesystem>
-#include <set>
+#include <system_error>
 
 #include "menu/MenuScript.h"
+#include "menu/gui/PagePictures.h"
 #include "menu/gui/frmMain.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -15,40 +17,13 @@
 
 namespace qv::menu {
 namespace fs = std::filesystem;
+namespace {
 
-ScriptPreview::ScriptPreview(frmMain& window, PreviewMusic& music, std::string script, std::ostream& err,
-                             check::CheckProbes probes)
-    : window_(window), music_(music), script_(std::move(script)), err_(err), probes_(std::move(probes)) {
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, [this] { reload(); });
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { changed(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (signatures() != seen_) changed();
-    });
-    connect(&window_, &QWidget::windowTitleChanged, this, [this] { noteInTitle(); });
-}
-
-void ScriptPreview::start() {
-    watch();
-    seen_ = signatures();
-    check();
-    if (signatures() != seen_) changed();  // saved while it was checked
-    noteInTitle();
-}
-
-// A file saved anew is watched again at once; the reload follows once the
-// save has settled, counted from its first event.
-void ScriptPreview::changed() {
-    watch();
-    if (!settle_.isActive()) settle_.start();
-}
-
-ScriptPreview::Signatures ScriptPreview::signatures() const {
-    Signatures all;
-    for (const std::string& file : files_) {
+ScriptPreview::Signatures signaturesOf(const std::set<std::string>& files) {
+    ScriptPreview::Signatures all;
+    for (const std::string& file : files) {
         struct stat info {};
-        Signature& signature = all[file];
+        ScriptPreview::Signature& signature = all[file];
         if (stat(file.c_str(), &info) != 0) continue;
         signature = {true, static_cast<unsigned long long>(info.st_ino), static_cast<unsigned long long>(info.st_size),
                      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
@@ -56,64 +31,134 @@ ScriptPreview::Signatures ScriptPreview::signatures() const {
     return all;
 }
 
-// The findings for the text as saved now.
-void ScriptPreview::check() {
-    std::error_code ec;
-    std::vector<check::Finding> findings;
-    check::ScriptChecker checker({fs::current_path(ec), false, {}}, probes_);
-    if (checker.check(script_, findings) != check::CheckStatus::Checked) {
-        findings = {{1, true, "the script cannot be read"}};
-        mainPageFound_ = false;
-    } else {
-        mainPageFound_ = readSection(script_, kMainSection).hasKeys();
-    }
-    for (const check::Finding& finding : findings) err_ << check::formatFinding(script_, finding) << "\n";
-    err_.flush();
-    findings_ = static_cast<int>(findings.size());
-    note_ = findings_ == 0 ? QStringLiteral(" (preview)")
-                           : QStringLiteral(" (preview: %1 finding%2)").arg(findings_).arg(findings_ == 1 ? "" : "s");
+}  // namespace
+
+ScriptPreview::ScriptPreview(frmMain& window, PreviewMusic& music, std::string script, std::ostream& err,
+                             check::CheckProbes probes)
+    : window_(window), music_(music), script_(std::move(script)), err_(err), probes_(std::move(probes)) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, [this] { check(true); });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { changed(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (signatures() != seen_) changed();
+    });
+    connect(&window_, &QWidget::windowTitleChanged, this, [this] { noteInTitle(); });
 }
 
-void ScriptPreview::reload() {
-    seen_ = signatures();
-    check();
-    if (mainPageFound_) {
+ScriptPreview::~ScriptPreview() {
+    quit_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void ScriptPreview::start() {
+    files_ = {script_};
+    watch({QString::fromStdString(script_)});
+    check(false);
+}
+
+// The reload follows once the save has settled, counted from its first event.
+void ScriptPreview::changed() {
+    if (working_) again_ = true;
+    else if (!settle_.isActive()) settle_.start();
+}
+
+ScriptPreview::Signatures ScriptPreview::signatures() const { return signaturesOf(files_); }
+
+void ScriptPreview::check(bool reload) {
+    if (working_) {
+        again_ = true;
+        return;
+    }
+    working_ = true;
+    again_ = false;
+    const MenuState& state = window_.state();
+    const Job job{script_, state.pageName, state.tempFolder, state.itemAlignMode, window_.previewPixels()};
+    if (worker_.joinable()) worker_.join();
+    try {
+        worker_ = std::thread([this, job, reload] {
+            auto result = std::make_shared<Checked>(checkOffThread(job));
+            QMetaObject::invokeMethod(this, [this, result, reload] { checked(*result, reload); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        checked(checkOffThread(job), reload);  // no thread: on this one
+    }
+}
+
+// The files named, the findings, whether the pages are there, and the
+// page's pictures decoded into the window's store.
+ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
+    Checked result;
+    const StopToken stop = StopToken::onFlag(quit_).alsoOn(StopToken::onStopSignals());
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    result.files = {job.script};
+    result.watched = {QString::fromStdString(job.script),
+                      QString::fromStdString(fs::absolute(job.script, ec).parent_path().string())};
+    if (const FileHandle file = openRegularFile(job.script)) {
+        LineReader reader(file.get());
+        std::string line;
+        while (reader.next(line) == LineReader::Status::Line && !stop.requested())
+            for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
+                const std::string asWritten = (here / pathFromScriptName(name)).string();
+                const auto found = resolveExisting(asWritten);
+                if (!found) {  // its coming is a change too
+                    result.files.insert(asWritten);
+                    continue;
+                }
+                result.watched.insert(QString::fromStdString(found->string()));
+                result.watched.insert(QString::fromStdString(found->parent_path().string()));
+                result.files.insert(found->string());
+            }
+    }
+    result.seen = signaturesOf(result.files);
+
+    check::ScriptChecker checker({here, false, {}}, probes_);
+    checker.setStop(stop);
+    switch (checker.check(job.script, result.findings)) {
+        case check::CheckStatus::Checked: result.mainPageFound = readSection(job.script, kMainSection).hasKeys(); break;
+        case check::CheckStatus::Unreadable: result.findings = {{1, true, "the script cannot be read"}}; break;
+        case check::CheckStatus::Stopped: result.stopped = true; return result;
+    }
+    if (!result.mainPageFound) return result;
+    result.pageFound = !job.page.empty() && readSection(job.script, job.page).hasKeys();
+    const std::string page = result.pageFound ? job.page : std::string(kMainSection);
+    for (const PagePicture& picture : picturesOfPages(job.script, {std::string(kDefaultSection), page}, job.mode,
+                                                      job.tempFolder, job.previewPixels)) {
+        if (stop.requested()) break;
+        window_.picturesAhead().put(picture, decodePicture(picture.path, nullptr, {nullptr, 0, picture.fit, stop}));
+    }
+    return result;
+}
+
+void ScriptPreview::checked(const Checked& result, bool reload) {
+    working_ = false;
+    if (result.stopped) return;
+    for (const check::Finding& finding : result.findings) err_ << check::formatFinding(script_, finding) << "\n";
+    err_.flush();
+    findings_ = static_cast<int>(result.findings.size());
+    note_ = findings_ == 0 ? QStringLiteral(" (preview)")
+                           : QStringLiteral(" (preview: %1 finding%2)").arg(findings_).arg(findings_ == 1 ? "" : "s");
+    files_ = result.files;
+    seen_ = result.seen;
+    watch(result.watched);  // files saved by renaming are new files: watched anew
+    if (reload && result.mainPageFound) {
         const std::string page = window_.state().pageName;
-        const bool pageFound = !page.empty() && readSection(script_, page).hasKeys();
         music_.keepUnchanged(true);
         window_.LoadMenu(std::string(kDefaultSection));
-        window_.LoadMenu(pageFound ? page : std::string(kMainSection));
+        window_.LoadMenu(result.pageFound ? page : std::string(kMainSection));
         music_.keepUnchanged(false);
     }
-    watch();  // files saved by renaming are new files: watched anew
-    if (signatures() != seen_) changed();  // saved again while it reloaded
+    window_.picturesAhead().clear();
+    if (again_ || signatures() != seen_) changed();  // saved again meanwhile
     noteInTitle();
 }
 
-// The script, the files it names and their folders.
-void ScriptPreview::watch() {
-    std::set<QString> paths{QString::fromStdString(script_)};
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    paths.insert(QString::fromStdString(fs::absolute(script_, ec).parent_path().string()));
-    files_ = {script_};
-    if (const FileHandle file = openRegularFile(script_)) {
-        LineReader reader(file.get());
-        std::string line;
-        while (reader.next(line) == LineReader::Status::Line)
-            for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
-                const auto found = resolveExisting((here / pathFromScriptName(name)).string());
-                if (!found) {  // its coming is a change too
-                    files_.insert((here / pathFromScriptName(name)).string());
-                    continue;
-                }
-                paths.insert(QString::fromStdString(found->string()));
-                paths.insert(QString::fromStdString(found->parent_path().string()));
-                files_.insert(found->string());
-            }
-    }
+void ScriptPreview::watch(const std::set<QString>& paths) {
+    const QStringList files = watcher_.files(), directories = watcher_.directories();
+    QSet<QString> watched(files.begin(), files.end());
+    watched.unite(QSet<QString>(directories.begin(), directories.end()));
     QStringList missing;
-    const QStringList watched = watcher_.files() + watcher_.directories();
     for (const QString& path : paths)
         if (!watched.contains(path)) missing << path;
     if (!missing.isEmpty()) watcher_.addPaths(missing);

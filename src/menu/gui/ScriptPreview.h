@@ -9,15 +9,25 @@
 // page; the music goes on when its file did not change. A script without
 // its main page keeps the last good page on screen. A folder's events count
 // only when the script or a named file in it changed (other files coming and
-// going never hold a reload back), a save during a reload is shown by
-// another one, and a file saved anew is watched again at once.
+// going never hold a reload back), and a save during a check or a reload is
+// shown by another one.
+//
+// The check, the reading of the named files and the decoding of the page's
+// pictures run on a thread of their own; only showing the page is left to
+// the window's thread, so the window answers (Esc, a stop) throughout.
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSize>
+#include <QString>
 #include <QTimer>
-#include <ostream>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "check/ScriptChecker.h"
 #include "menu/gui/PreviewMusic.h"
@@ -32,12 +42,12 @@ public:
 
     ScriptPreview(frmMain& window, PreviewMusic& music, std::string script, std::ostream& err,
                   check::CheckProbes probes);
+    ~ScriptPreview() override;  // ends the check under way
 
     // The first findings and the watch; call once the window shows the menu.
     void start();
     int findingCount() const { return findings_; }
 
-private:
     // What tells a file's save: its identity, size and time, or its absence.
     struct Signature {
         bool exists = false;
@@ -47,9 +57,27 @@ private:
     };
     using Signatures = std::map<std::string, Signature>;
 
-    void reload();
-    void check();
-    void watch();
+private:
+    // What a check off the window's thread found.
+    struct Checked {
+        std::set<std::string> files;  // the script and the files it names
+        std::set<QString> watched;    // those and their folders, as they stand
+        Signatures seen;              // the files' before the check
+        std::vector<check::Finding> findings;
+        bool mainPageFound = false;
+        bool pageFound = false;
+        bool stopped = false;
+    };
+    struct Job {
+        std::string script, page, tempFolder;
+        int mode = 0;
+        QSize previewPixels;
+    };
+
+    void check(bool reload);
+    Checked checkOffThread(const Job& job) const;
+    void checked(const Checked& result, bool reload);
+    void watch(const std::set<QString>& paths);
     void noteInTitle();
     void changed();
     Signatures signatures() const;
@@ -62,10 +90,13 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     std::set<std::string> files_;  // the script and the files it names
-    Signatures seen_;              // theirs at the last reload
+    Signatures seen_;              // theirs at the last check
     int findings_ = 0;
-    bool mainPageFound_ = false;
     QString note_;
+    std::thread worker_;
+    bool working_ = false;
+    bool again_ = false;  // a save came during the check
+    std::atomic<bool> quit_{false};
 };
 
 }  // namespace qv::menu

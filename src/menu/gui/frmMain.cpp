@@ -28,10 +28,6 @@ namespace {
 constexpr int kClientWidth = 599;
 constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
-// Window managers show a window's icon at 256 x 256 at most.
-constexpr int kTitleIconSide = 256;
-
-QSize clientSize() { return {kClientWidth, kClientHeight}; }
 
 QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
@@ -192,14 +188,11 @@ void frmMain::applyKeys(const PageKeys& keys) {
     if (keys.title) setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));
     if (keys.titleIconFile) {
         setWindowIcon(programIcon());
-        if (auto picture = loadPicture(*keys.titleIconFile,
-                                       pictureRequest(PictureBudget::TitleIcon, PictureFit::within({kTitleIconSide, kTitleIconSide}))))
-            setWindowIcon(QIcon(*picture));
+        if (auto shown = picture(*keys.titleIconFile, PictureBudget::TitleIcon, titleIconFit()))
+            setWindowIcon(QIcon(*shown));
     }
     if (keys.backPictureFile)
-        background_.setPicture(
-            loadPicture(*keys.backPictureFile, pictureRequest(PictureBudget::Background, PictureFit::clippedTo(clientSize())))
-                .value_or(QPixmap()));
+        background_.setPicture(picture(*keys.backPictureFile, PictureBudget::Background, backgroundFit()).value_or(QPixmap()));
     if (keys.backColor) background_.setColor(toQColor(*keys.backColor));
     if (keys.backPictureFile || keys.backColor) update();
     if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
@@ -213,11 +206,10 @@ void frmMain::applyKeys(const PageKeys& keys) {
         }
     if (keys.alignMode) state_.itemAlignMode = *keys.alignMode;
     if (keys.noPreviewFile) {
-        const auto picture =
-            loadPicture(*keys.noPreviewFile, pictureRequest(PictureBudget::NoPreview, PictureFit::stretchedTo(previewPixels())));
-        controls_.noPreviewStore->setPixmap(picture.value_or(QPixmap()));
-        controls_.preview->setPixmap(picture.value_or(QPixmap()));
-        state_.noPreviewSet = picture.has_value();
+        const auto shown = picture(*keys.noPreviewFile, PictureBudget::NoPreview, previewFit(previewPixels()));
+        controls_.noPreviewStore->setPixmap(shown.value_or(QPixmap()));
+        controls_.preview->setPixmap(shown.value_or(QPixmap()));
+        state_.noPreviewSet = shown.has_value();
     }
     if (keys.crossFade && services_.music) services_.music->SetCrossFade(*keys.crossFade);
 }
@@ -242,14 +234,13 @@ void frmMain::applyLayout(const PageLayout& page) {
         state_.itemCommand[i] = item->command;
         state_.itemPreviewFile[i] = item->previewFile;
 
-        const auto picture = loadPicture(
-            item->iconFile, pictureRequest(PictureBudget::FirstIcon + static_cast<int>(i), PictureFit::clippedTo(clientSize())));
-        slot.eImage->setPixmap(picture.value_or(QPixmap()));
-        if (picture && !picture->isNull()) slot.eImage->resize(picture->size());
+        const auto icon = picture(item->iconFile, PictureBudget::FirstIcon + static_cast<int>(i), iconFit());
+        slot.eImage->setPixmap(icon.value_or(QPixmap()));
+        if (icon && !icon->isNull()) slot.eImage->resize(icon->size());
         slot.eImage->move(item->icon.x, item->icon.y);
         slot.eLabel->move(item->captionAt.x, item->captionAt.y);
         slot.eInfoLabel->move(item->infoAt.x, item->infoAt.y);
-        slot.eImage->setVisible(picture.has_value());
+        slot.eImage->setVisible(icon.has_value());
         slot.eLabel->show();
         slot.eLabel->setEnabled(item->enabled);
         slot.eImage->setEnabled(item->enabled);
@@ -312,7 +303,19 @@ void frmMain::previewReady(const std::string& file) {
     if (hovered && *hovered == file) showPreview(file);
 }
 
-PictureRequest frmMain::pictureRequest(int place, PictureFit fit) { return {&pictures_, place, fit, services_.stop}; }
+// A picture decoded ahead (by the preview, off this thread) is taken as it
+// is, within the page's budget like one decoded here.
+std::optional<QPixmap> frmMain::picture(const std::string& path, int place, PictureFit fit) {
+    if (auto ahead = picturesAhead_.take(path, fit)) {
+        pictures_.release(place);
+        if (!*ahead) return std::nullopt;
+        const QImage& image = **ahead;
+        if (!pictures_.take(place, static_cast<uint64_t>(image.width()) * static_cast<uint64_t>(image.height())))
+            return std::nullopt;
+        return QPixmap::fromImage(std::move(**ahead));
+    }
+    return loadPicture(path, {&pictures_, place, fit, services_.stop});
+}
 
 QSize frmMain::previewPixels() const {
     return controls_.preview->size() * std::ceil(devicePixelRatioF());

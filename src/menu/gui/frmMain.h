@@ -20,6 +20,7 @@
 #include "menu/PictureBounds.h"
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
+#include "menu/gui/PagePictures.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/PreviewCache.h"
 #include "package/FolderWriter.h"
@@ -80,6 +81,9 @@ public:
     void RunItem(int index);
 
     const MenuState& state() const { return state_; }
+    // Pictures decoded ahead of a LoadMenu (off this thread), taken by it.
+    PictureStore& picturesAhead() { return picturesAhead_; }
+    QSize previewPixels() const;  // the preview box in device pixels
 
     // The persistent background: colour, picture and the status band, as
     // the window paints it at one pixel per point.
@@ -108,8 +112,7 @@ private:
     void applyLayout(const PageLayout& page);
     void finishPage();
     void setInfoBackColor(int32_t color);
-    PictureRequest pictureRequest(int place, PictureFit fit);
-    QSize previewPixels() const;  // the preview box in device pixels
+    std::optional<QPixmap> picture(const std::string& path, int place, PictureFit fit);
     void showPreview(const std::string& file);
     void previewReady(const std::string& file);
 
@@ -120,6 +123,7 @@ private:
     MenuControls controls_;
     MenuBackground background_;
     PictureBudget pictures_;  // of the pictures shown at once
+    PictureStore picturesAhead_;  // decoded off this thread for the next page
     PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder

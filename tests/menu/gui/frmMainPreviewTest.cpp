@@ -1,6 +1,9 @@
-// The preview: a script followed as it is saved, the same page shown again with its new text, the main page when the page goes, the last good page kept for a script that no longer parses, the music left alone.
+// The preview: a script followed as it is saved, the same page shown again with its new text, the main page when the page goes, the last good page kept for a script that no longer parses, the music left alone, the window answering while a check runs.
 #include <QTest>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 
 #include "menu/gui/PreviewMusic.h"
@@ -25,7 +28,7 @@ class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
         std::ostringstream err;
         std::unique_ptr<qv::menu::ScriptPreview> preview;
     };
-    std::unique_ptr<Previewed> openPreview() {
+    std::unique_ptr<Previewed> openPreview(qv::check::CheckProbes probes = {}) {
         std::filesystem::current_path(dir->path() / "cd");
         const std::string script = (dir->path() / "cd/menu.def").string();
         auto previewed = std::make_unique<Previewed>(&this->music);
@@ -35,7 +38,7 @@ class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
         if (!QTest::qWaitForWindowExposed(previewed->window.get())) return nullptr;
         previewed->preview =
             std::make_unique<qv::menu::ScriptPreview>(*previewed->window, previewed->music, script, previewed->err,
-                                                      qv::check::CheckProbes{});
+                                                      std::move(probes));
         previewed->preview->start();
         return previewed;
     }
@@ -58,7 +61,7 @@ private slots:
         QVERIFY(previewed);
         auto& window = previewed->window;
         std::ostringstream& err = previewed->err;
-        QCOMPARE(window->windowTitle(), QString("Demo (preview)"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Demo (preview)"), 30000);  // checked off the window's thread
         QCOMPARE(this->music.nextMusic.size(), size_t(1));
 
         clickOn(itemCaption(*window, 0));
@@ -119,6 +122,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(itemCaption(*window, 0)->text(), QString("Third"), 10000);
         noise.stop();
         window->close();
+    }
+
+    // The check runs off the window's thread: while a probe is busy, the
+    // window answers (Esc closes it) and the busy check ends with it.
+    void theWindowAnswersWhileItIsChecked() {
+        dir->write("cd/menu.def", bytesOf("[Quvaro]\nITEM=First|||QUIT|icon.png|\n"));
+        dir->write("cd/icon.png", bytesOf("x"));
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<bool> probing{false}, returned{false};
+        qv::check::CheckProbes probes;
+        probes.pictureProblem = [&](const std::string&) {
+            probing = true;
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(60), [&] { return release; });
+            returned = true;
+            return std::string();
+        };
+        auto previewed = openPreview(probes);
+        QVERIFY(previewed);
+        QTRY_VERIFY_WITH_TIMEOUT(probing.load(), 30000);
+        QTest::keyClick(previewed->window.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewed->window->isVisible(), 30000);
+        QVERIFY(!returned);
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        previewed.reset();  // the preview waits for its check to end
+        QVERIFY(returned);
     }
 };
 
