@@ -1,5 +1,6 @@
 #include "creator/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/AsciiText.h"
@@ -42,13 +43,18 @@ bool namesAProgram(std::string_view packageFile) {
 
 std::string derivedPackageName(std::string_view script, bool selfRunning, bool* substituted) {
     const std::string name = toUpperAscii(script);
-    std::string package = name.substr(0, name.find('.')) + (selfRunning ? ".EXE" : ".QVZ");
+    // The name is cut at the first dot of its file-name part (dots of its
+    // folders, as in "../menu.def", do not count); the leading dots of a
+    // hidden script's name are dropped, so the package is never hidden.
+    const std::string_view file = fileNamePart(name);
+    const std::string folder = name.substr(0, name.size() - file.size());
+    const std::string_view shown = file.substr(std::min(file.find_first_not_of('.'), file.size()));
+    std::string package = folder + std::string(shown.substr(0, shown.find('.'))) + (selfRunning ? ".EXE" : ".QVZ");
     const bool program = selfRunning && namesAProgram(package);
     if (program) {
         // Keep the folder part: the self-running menu lands where the
         // script's menu would have.
-        const std::string_view file = fileNamePart(package);
-        package = package.substr(0, package.size() - file.size()) + std::string(kAutorunName);
+        package = folder + std::string(kAutorunName);
     }
     if (substituted) *substituted = program;
     return package;

@@ -27,8 +27,9 @@ std::string joinArguments(const std::vector<std::string>& arguments);
 
 CommandLine parseCommandLine(std::string_view rawLine);
 
-// The package name derived from a script name alone (upper case, the part
-// before the first dot with ".EXE" for a self-running menu, else ".QVZ"; a
+// The package name derived from a script name alone (upper case, in the
+// script's folder: its file name without leading dots, up to the next dot,
+// with ".EXE" for a self-running menu, else ".QVZ"; a
 // self-running menu that would take a program's name is AUTORUN.EXE);
 // substituted tells which. Blanks are not looked at here.
 std::string derivedPackageName(std::string_view script, bool selfRunning, bool* substituted = nullptr);

@@ -41,8 +41,8 @@ constexpr unsigned kDataMode = 0644;
 // in the script's folder; nothing for a name it cannot take.
 std::optional<std::string> menuNameFor(std::string_view script) {
     const std::string name = creator::derivedPackageName(fileNamePart(script), true);
-    // A blank would split the creator's command line; a name that is only
-    // an extension (".def") would make a hidden ".EXE".
+    // A blank would split the creator's command line; a script named only
+    // of dots would make a hidden ".EXE".
     if (name.find(' ') != std::string::npos || name.starts_with('.') || creator::namesAProgram(name)) return std::nullopt;
     return name;
 }
