@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Hostile-input benchmark (not a test): the figures the menu and the checker
+must keep against files made to hurt them, as medians of interleaved rounds.
+
+  bomb /S   a self-running menu whose 31 icons, background, no-preview,
+            title icon and previews all name a 118-byte BMP whose header
+            declares 5792 x 5792 at 32 bits: seconds to its window being
+            mapped, and its peak resident memory (aim: < 2 s, < 200 MB);
+  read stop the menu on a plain script whose background is a 2 GB file, and
+            one whose background is a 61 MiB BMP: the longest time from
+            SIGTERM to its end, the signal sent at 0.05 to 0.5 s after the
+            start (while it starts, reads and decodes) (aim: < 0.5 s);
+  chain     qvzinfo check on 100,000 MENU sections chained: seconds to check
+            it whole (aim: < 2 s); with SIGINT 0.2 s after start, seconds
+            from the signal to its end and the exit status (aim: < 0.5 s, 130).
+
+    python3 bench/hostile_bench.py build/bin [--rounds 5]"""
+import argparse
+import os
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from e2e_support import peak_kib, start_xvfb  # noqa: E402
+
+
+def bomb_bmp(path):
+    header = struct.pack("<2sIHHI", b"BM", 118, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, 5792, 5792, 1, 32, 0, 0, 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write((header + info).ljust(118, b"\0"))
+
+
+def big_bmp(path, side=4000):
+    """A real 32-bit BMP of side x side pixels (61 MiB, within the bounds), written sparse."""
+    pixels = side * side * 4
+    header = struct.pack("<2sIHHI", b"BM", 54 + pixels, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 32, 0, pixels, 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info)
+        f.truncate(54 + pixels)
+
+
+def time_to_map(cmd, env, cwd):
+    """(seconds to the first MapNotify, peak KiB by then), the program ended."""
+    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
+    time.sleep(0.3)  # let the watcher subscribe
+    start = time.monotonic()
+    program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
+    mapped = None
+    for line in watcher.stdout:
+        if line.startswith("MapNotify"):
+            mapped = time.monotonic() - start
+            break
+    time.sleep(0.5)  # what it does right after showing counts too
+    peak = peak_kib(program.pid)
+    program.send_signal(signal.SIGTERM)
+    program.wait()
+    watcher.kill()
+    watcher.wait()
+    return mapped, peak
+
+
+def stop_during(cmd, env, cwd, sig, after=0.2):
+    """(seconds from the signal to the end, exit status)."""
+    program = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(after)
+    sent = time.monotonic()
+    program.send_signal(sig)
+    status = program.wait()
+    return time.monotonic() - sent, status
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bin")
+    parser.add_argument("--rounds", type=int, default=5)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.bin)
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="qv-hostilebench-") as work:
+            env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            env.update(DISPLAY=display, TMPDIR=work, XDG_RUNTIME_DIR=work, SDL_AUDIODRIVER="dummy")
+
+            bomb = os.path.join(work, "bomb")
+            os.mkdir(bomb)
+            bomb_bmp(os.path.join(bomb, "bomb.bmp"))
+            items = "".join("ITEM=Item %d|info|status|QUIT|bomb.bmp|bomb.bmp\n" % i for i in range(31))
+            with open(os.path.join(bomb, "bomb.def"), "w") as f:
+                f.write("[Quvaro]\nTITLEICON=bomb.bmp\nBACKPICTURE=bomb.bmp\nNOPREVIEW=bomb.bmp\nITEMALIGNMODE=1\n" + items)
+            subprocess.run([os.path.join(binary, "qvzpack"), "bomb.def", "/S"], cwd=bomb, check=True,
+                           stdout=subprocess.DEVNULL, env={k: v for k, v in env.items() if k != "DISPLAY"})
+
+            reads = {}
+            for name, make in (("2 GB file", lambda p: open(p, "wb").truncate(2 << 30)), ("61 MiB BMP", big_bmp)):
+                folder = os.path.join(work, name.replace(" ", "_"))
+                os.mkdir(folder)
+                os.symlink(os.path.join(binary, "quvaro"), os.path.join(folder, "quvaro"))
+                make(os.path.join(folder, "back.bmp"))
+                with open(os.path.join(folder, "quvaro.def"), "w") as f:
+                    f.write("[Quvaro]\nBACKPICTURE=back.bmp\nITEM=Quit|||QUIT||\n")
+                reads[name] = folder
+
+            chain = os.path.join(work, "chain.def")
+            with open(chain, "w") as f:
+                f.write("[Quvaro]\nITEM=Next|||MENU S1||\n")
+                for i in range(1, 100000):
+                    f.write("[S%d]\nITEM=Next|||MENU S%d||\n" % (i, i + 1))
+                f.write("[S100000]\nITEM=Back|||MENU Quvaro||\n")
+            qvzinfo = os.path.join(binary, "qvzinfo")
+
+            maps, peaks, whole, interrupted, statuses = [], [], [], [], set()
+            stops = {name: [] for name in reads}
+            for _ in range(args.rounds):
+                mapped, peak = time_to_map([os.path.join(bomb, "BOMB.EXE")], env, bomb)
+                maps.append(mapped if mapped is not None else float("nan"))
+                peaks.append(peak / 1024)
+                for name, folder in reads.items():
+                    stops[name].append(max(stop_during([os.path.join(folder, "quvaro")], env, folder, signal.SIGTERM,
+                                                       after)[0] for after in (0.05, 0.1, 0.2, 0.3, 0.5)))
+                start = time.monotonic()
+                subprocess.run([qvzinfo, "check", chain], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                whole.append(time.monotonic() - start)
+                seconds, status = stop_during([qvzinfo, "check", chain], env, work, signal.SIGINT)
+                interrupted.append(seconds)
+                statuses.add(status)
+
+            print("bomb /S: window mapped after %.2f s, peak %.0f MB (aim < 2 s, < 200 MB)"
+                  % (statistics.median(maps), statistics.median(peaks)))
+            for name, seconds in stops.items():
+                print("read stop, %s: ended %.3f s after SIGTERM (aim < 0.5 s)" % (name, statistics.median(seconds)))
+            print("chain of 100,000 sections: checked in %.2f s (aim < 2 s); SIGINT answered in %.3f s, exit %s "
+                  "(aim < 0.5 s, 130; a check done before the signal exits by its findings)"
+                  % (statistics.median(whole), statistics.median(interrupted), sorted(statuses)))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    main()
