@@ -100,7 +100,9 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
             if (request.fit.clip.isValid() && kept != declared) reader.setClipRect(QRect(QPoint(0, 0), kept));
             else if (kept != declared) reader.setScaledSize(kept);
         }
-        const uint64_t pixels = kept.isValid() ? static_cast<uint64_t>(kept.width()) * static_cast<uint64_t>(kept.height()) : 0;
+        // The budget bounds the work of decoding a page: the pixels decoded,
+        // not only those kept.
+        const uint64_t pixels = size ? size->width * size->height : 0;
         if (budget && !budget->take(place, pixels)) return refuse(PictureVerdict::PageFull, size);
         QImage image;
         if (reader.read(&image)) return image;

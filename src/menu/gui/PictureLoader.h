@@ -2,7 +2,7 @@
 // Loads a picture named by a script path, within the menu's picture bounds:
 // the file's size and the header's pixels are judged before anything is
 // decoded, and with a budget the picture must fit beside the others shown
-// at once (counted in its place, by the pixels kept). It is decoded to no
+// at once (counted in its place, by the pixels decoded). It is decoded to no
 // more than is shown of it (see PictureFit), and read in pieces that look
 // at the stop. An empty path gives an empty picture; a missing file, one
 // that is no picture, one the bounds refuse or a read that was stopped

@@ -51,7 +51,7 @@ private slots:
         QVERIFY(image);
         QCOMPARE(image->size(), kept);
         QCOMPARE(image->pixelColor(kept.width() - 1, kept.height() - 1), QColor(Qt::darkGreen));
-        QCOMPARE(budget.total(), uint64_t(kept.width()) * uint64_t(kept.height()));  // the page holds what is kept
+        QCOMPARE(budget.total(), uint64_t(size.width()) * uint64_t(size.height()));  // the work counts: all decoded
     }
 
     void aStopEndsTheRead() {
