@@ -18,17 +18,34 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "script/ScriptKeys.h"
 #include "script/ScriptLine.h"
 
 namespace qv::check {
 namespace {
 
 constexpr size_t kItemFields = 6;
-const std::set<std::string> kColorKeys{"BACKCOLOR", "ABOUTCOLOR", "INFOBACKCOLOR", "INFOFORECOLOR", "ITEMCOLOR"};
-const std::set<std::string> kPictureKeys{"TITLEICON", "BACKPICTURE", "NOPREVIEW"};
-const std::set<std::string> kOtherKeys{"TITLE", "ABOUTTEXT", "ITEMALIGNMODE", "CROSSFADE", "MUSIC"};
 
 std::string inQuotes(std::string_view text) { return "'" + escapeControls(text) + "'"; }
+
+// "; did you mean X?" when a candidate is a slip away; else nothing.
+std::string didYouMean(std::string_view word, const std::vector<std::string_view>& candidates, std::string_view before = "",
+                       std::string_view after = "") {
+    const std::string_view near = closestWord(word, candidates);
+    return near.empty() ? std::string() : "; did you mean " + std::string(before) + escapeControls(near) + std::string(after) + "?";
+}
+
+std::vector<std::string_view> keyNames() {
+    std::vector<std::string_view> names;
+    for (const ScriptKey& key : scriptKeys()) names.push_back(key.name);
+    return names;
+}
+
+std::string colourList() {
+    std::string list;
+    for (std::string_view word : menu::colourWords()) list += (list.empty() ? "" : ", ") + std::string(word);
+    return list;
+}
 
 
 }  // namespace
@@ -57,6 +74,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     sections_.clear();
     firstOfKey_.clear();
     files_.clear();
+    stored_.clear();
     const FileHandle file = openRegularFile(script);
     if (!file) return CheckStatus::Unreadable;
     LineReader reader(file.get());
@@ -177,27 +195,46 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode) {
     int items = 0;
     for (const auto& [line, value] : section.items) {
         if (++items == limit + 1)
-            add("limit", line, false, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
-                                 " items: this item and the ones after it are not shown");
+            add("limit", line, true, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
+                                " items: this item and the ones after it are not shown");
         checkItem(value, line);
     }
 }
 
 void ScriptChecker::checkKey(Section& section, const std::string& key, const std::string& value, int line) {
-    if (kColorKeys.count(key)) {
-        if (menu::ColorFromName(value) == menu::kNoColor)
-            add("colour", line, true, "colour " + inQuotes(value) + " is neither a colour name nor a number: " + key + " is ignored");
-    } else if (key == "ITEMALIGNMODE") {
-        if (const auto parsed = menu::parseAlignMode(value)) section.mode = *parsed;
-        else add("mode", line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (0, 1, 2, 4, 6, 7 or 8)");
-    } else if (key == "CROSSFADE") {
-        if (!menu::parseCrossFade(value)) add("crossfade", line, true, "CROSSFADE takes 0 or 1, not " + inQuotes(value));
-    } else if (kPictureKeys.count(key)) {
-        checkFile(value, line, false);
-    } else if (key == "MUSIC") {
-        checkFile(value, line, true);
-    } else if (!kOtherKeys.count(key)) {
-        add("key", line, false, "unknown key " + inQuotes(key) + " is ignored");
+    const ScriptKey* known = findScriptKey(key);
+    if (!known) {
+        for (std::string_view mark : {"#", ";", "//"})
+            if (key.starts_with(mark)) {
+                add("key", line, false, "a line starting with " + inQuotes(mark) +
+                                            " is no comment: comments start with \\\\ (two backslashes); it is ignored "
+                                            "as unknown key " + inQuotes(key));
+                return;
+            }
+        static const std::vector<std::string_view> names = keyNames();
+        add("key", line, false, "unknown key " + inQuotes(key) + " is ignored" + didYouMean(key, names));
+        return;
+    }
+    switch (known->kind) {
+        case KeyKind::Colour:
+            if (menu::ColorFromName(value) == menu::kNoColor) {
+                static const std::vector<std::string_view> words(menu::colourWords().begin(), menu::colourWords().end());
+                add("colour", line, true, "colour " + inQuotes(value) + " is neither a colour name nor a number: " + key +
+                                              " is ignored" + didYouMean(value, words) + " (the names: " + colourList() +
+                                              "; the numbers 0 to 15; or #RRGGBB)");
+            }
+            break;
+        case KeyKind::Mode:
+            if (const auto parsed = menu::parseAlignMode(value)) section.mode = *parsed;
+            else add("mode", line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (0, 1, 2, 4, 6, 7 or 8)");
+            break;
+        case KeyKind::Switch:
+            if (!menu::parseCrossFade(value)) add("crossfade", line, true, key + " takes 0 or 1, not " + inQuotes(value));
+            break;
+        case KeyKind::Picture: checkFile(value, line, false); break;
+        case KeyKind::Music: checkFile(value, line, true); break;
+        case KeyKind::Text:
+        case KeyKind::Item: break;
     }
 }
 
@@ -219,7 +256,17 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
             break;
         case menu::ItemAction::Kind::Quit: break;
         case menu::ItemAction::Kind::Menu: {
-            if (!findSection(action.argument)) add("menu", line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist");
+            if (!findSection(action.argument)) {
+                // A near name is looked for only for the findings shown.
+                std::string hint;
+                if (kinds_["menu"].count < kShownPerKind) {
+                    std::vector<std::string_view> names;
+                    names.reserve(firstOfKey_.size());
+                    for (const auto& [name, index] : firstOfKey_) names.push_back(name);
+                    hint = didYouMean(sectionLookupKey(action.argument), names, "[", "]");
+                }
+                add("menu", line, true, "MENU names section [" + escapeControls(trimBlanks(action.argument)) + "], which does not exist" + hint);
+            }
             break;
         }
         case menu::ItemAction::Kind::Run: {
@@ -244,35 +291,46 @@ void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     if (value.empty() || value[0] == '#') return;  // nothing named, or a path of the user's machine
     auto found = files_.find({value, music});
     if (found == files_.end()) found = files_.emplace(std::make_pair(value, music), judgeFile(value, music)).first;
-    const FileVerdict& verdict = found->second;
-    if (verdict.error) add(music ? "music" : "file", line, true, *verdict.error);
-    if (verdict.warning) add("folder", line, false, *verdict.warning);
+    for (const auto& [kind, text] : found->second.errors) add(kind, line, true, text);
 }
 
 // Looked at once per name: the probes may decode a large picture.
 ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bool music) {
     FileVerdict verdict;
     const std::string stored = toUpperAscii(fileNamePart(value));
+    const char* const kind = music ? "music" : "file";
     if (stored.size() > package::kMaxNameLength || !package::isPlainFileName(stored)) {
-        verdict.error = "a package cannot hold the name " + inQuotes(value);
+        verdict.errors.emplace_back(kind, "a package cannot hold the name " + inQuotes(value));
         return verdict;
     }
     const auto found = resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
     if (!found || !openRegularFile(*found)) {
-        verdict.error = "file " + inQuotes(value) + " does not exist";
+        verdict.errors.emplace_back(kind, "file " + inQuotes(value) + " does not exist");
         return verdict;
     }
-    if (!place_.packaged && fileNamePart(value).size() != value.size())
-        verdict.warning = "file " + inQuotes(value) + " is packed as " + stored +
-                          ", without its folder: the packed menu looks for it under the folder and does not find it";
+    if (!place_.packaged) {
+        // A package stores file names only: the packed menu looks for the
+        // folder, and two files of one name become one.
+        if (fileNamePart(value).size() != value.size())
+            verdict.errors.emplace_back("folder", "file " + inQuotes(value) + " is packed as " + stored +
+                                                      ", without its folder: the packed menu looks for it under the "
+                                                      "folder and does not find it");
+        std::error_code ec;
+        const std::string file = std::filesystem::weakly_canonical(*found, ec).string();
+        const auto [first, isNew] = stored_.emplace(stored, std::make_pair(file, value));
+        if (!isNew && first->second.first != file)
+            verdict.errors.emplace_back("clash", "files " + inQuotes(first->second.second) + " and " + inQuotes(value) +
+                                                     " are both packed as " + stored +
+                                                     ": the package keeps the first, and the menu shows it for both");
+    }
     if (music) {
         if (music::Module1::musicFileType(found->string()) == music::Module1::FileType::None)
-            verdict.error = "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)";
+            verdict.errors.emplace_back(kind, "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)");
         else if (probes_.musicOpens && !probes_.musicOpens(found->string()))
-            verdict.error = "music " + inQuotes(value) + " cannot be played";
+            verdict.errors.emplace_back(kind, "music " + inQuotes(value) + " cannot be played");
     } else if (probes_.pictureProblem) {
         if (const std::string problem = probes_.pictureProblem(found->string()); !problem.empty())
-            verdict.error = "picture " + inQuotes(value) + " is not shown: " + problem;
+            verdict.errors.emplace_back(kind, "picture " + inQuotes(value) + " is not shown: " + problem);
     }
     return verdict;
 }

@@ -84,8 +84,7 @@ private:
     };
     // What one named file turned out to be, kept so that it is looked at once.
     struct FileVerdict {
-        std::optional<std::string> error;    // the finding's text after the quoted name
-        std::optional<std::string> warning;  // likewise
+        std::vector<std::pair<const char*, std::string>> errors;  // kind, text
     };
     const Section* findSection(std::string_view name) const;
     void checkSection(const Section& section, int defaultMode);
@@ -111,6 +110,7 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> firstOfKey_;  // a section's key -> its first section
     std::map<std::pair<std::string, bool>, FileVerdict> files_;  // (name as written, music) -> verdict
+    std::map<std::string, std::pair<std::string, std::string>> stored_;  // stored name -> (file, name as written)
     std::set<std::string> sectionKeys_;  // of the sections read, by the menu's key
 };
 

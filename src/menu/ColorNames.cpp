@@ -11,11 +11,6 @@ namespace {
 
 constexpr int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
-struct PaletteEntry {
-    int32_t color;
-    std::initializer_list<std::string_view> names;
-};
-
 const std::array<PaletteEntry, 16>& palette() {
     static const std::array<PaletteEntry, 16> entries{{
         {rgb(0, 0, 0), {"0", "black", "dblack"}},
@@ -38,9 +33,38 @@ const std::array<PaletteEntry, 16>& palette() {
     return entries;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB", or nothing.
+int32_t fromHex(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#') return kNoColor;
+    int channels[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = hexDigit(text[static_cast<size_t>(1 + 2 * i)]), low = hexDigit(text[static_cast<size_t>(2 + 2 * i)]);
+        if (high < 0 || low < 0) return kNoColor;
+        channels[i] = high * 16 + low;
+    }
+    return rgb(channels[0], channels[1], channels[2]);
+}
+
 }  // namespace
 
+std::span<const PaletteEntry> paletteEntries() { return palette(); }
+
+std::span<const std::string_view> colourWords() {
+    static const std::array<std::string_view, 16> words{"black", "blue",  "green", "cyan",  "red",   "magenta",
+                                                        "brown", "lgray", "dgray", "lblue", "lgreen", "lcyan",
+                                                        "lred",  "pink",  "yellow", "white"};
+    return words;
+}
+
 int32_t ColorFromName(std::string_view text) {
+    if (const int32_t hex = fromHex(text); hex != kNoColor) return hex;
     const std::string lowered = toLowerAscii(text);
     for (const PaletteEntry& entry : palette())
         for (std::string_view name : entry.names)

@@ -6,9 +6,9 @@
 namespace qv::menu {
 
 SplitCommand splitCommand(std::string_view command) {
-    const std::string line = toUpperAscii(trimBlanks(command)) + " ";
+    const std::string line = std::string(trimBlanks(command)) + " ";
     const size_t blank = line.find(' ');
-    return {line.substr(0, blank), line.substr(blank + 1, line.size() - blank - 2)};
+    return {toUpperAscii(line.substr(0, blank)), line.substr(blank + 1, line.size() - blank - 2)};
 }
 
 std::string absoluteInfName(std::string_view name, std::string_view currentFolder) {

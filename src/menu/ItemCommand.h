@@ -1,5 +1,7 @@
 #pragma once
-// An item's command: a verb, one blank, and an argument, matched in upper case.
+// An item's command: a verb, one blank, and an argument. The verb is matched
+// without regard to case; the argument stays as written (a RUN program's
+// arguments reach it exactly so).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,7 @@ struct SplitCommand {
     std::string argument;  // everything after the first blank, not trimmed again
 };
 
-// Trims blanks, upper-cases, splits at the first blank.
+// Trims blanks, splits at the first blank, upper-cases the verb.
 SplitCommand splitCommand(std::string_view command);
 
 // An INF file name made absolute: a name starting with "/" stands as it is,

@@ -39,6 +39,7 @@ PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFo
         else if (key == "CROSSFADE") {
             if (const auto on = parseCrossFade(value)) keys.crossFade = *on;
         } else if (key == "MUSIC") keys.music = applyFileRule(value, tempFolder);
+        else if (key == "STATUSTEXT") keys.statusText = value;
         else if (isItemKey(key) && keys.items.size() < static_cast<size_t>(kMaxItems)) keys.items.push_back(storedItemLine(value));
     }
     return keys;
@@ -84,10 +85,12 @@ std::optional<HoverChange> hoverChange(int current, int index, const std::option
 
 ItemAction itemAction(std::string_view command) {
     const SplitCommand split = splitCommand(command);
-    if (split.verb == "MENU") return {ItemAction::Kind::Menu, split.argument};
+    // A section and an INF file are named without regard to case; a RUN
+    // program's command line goes as written.
+    if (split.verb == "MENU") return {ItemAction::Kind::Menu, toUpperAscii(split.argument)};
     if (split.verb == "QUIT") return {ItemAction::Kind::Quit, {}};
     if (split.verb == "RUN") return {ItemAction::Kind::Run, split.argument};
-    if (split.verb == "INF") return {ItemAction::Kind::Inf, split.argument};
+    if (split.verb == "INF") return {ItemAction::Kind::Inf, toUpperAscii(split.argument)};
     return {};
 }
 

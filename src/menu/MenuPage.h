@@ -28,6 +28,7 @@ struct PageKeys {
     std::optional<std::string> noPreviewFile;
     std::optional<bool> crossFade;
     std::optional<std::string> music;          // by the file rule
+    std::optional<std::string> statusText;     // the resting status line, as written
     std::vector<std::string> items;            // item lines as stored, at most 31
 };
 PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFolder);

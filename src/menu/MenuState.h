@@ -18,6 +18,7 @@ struct MenuState {
     std::array<std::optional<std::string>, kMaxItems> itemPreviewFile;  // none: keep; "": an empty picture
     int hoverIndex = 0;
     std::string versionText;
+    std::string restingText;  // the status line with no item hovered: STATUSTEXT, else the version text
     int itemAlignMode = 0;
     std::string scriptPath;
     std::string infInstallCommand;

@@ -1,5 +1,6 @@
 #include "platform/AsciiText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qv {
@@ -95,6 +96,46 @@ std::string escapeControls(std::string_view text) {
         else shown += c;
     }
     return shown;
+}
+
+namespace {
+
+// Edits to turn a into b: a character inserted, removed, changed, or two
+// neighbours swapped (the slips of typing), ASCII case ignored.
+size_t editDistance(std::string_view a, std::string_view b) {
+    const size_t width = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * width);
+    const auto at = [&](size_t i, size_t j) -> size_t& { return d[i * width + j]; };
+    for (size_t i = 0; i <= a.size(); ++i) at(i, 0) = i;
+    for (size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = upper(a[i - 1]) == upper(b[j - 1]) ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            if (i > 1 && j > 1 && upper(a[i - 1]) == upper(b[j - 2]) && upper(a[i - 2]) == upper(b[j - 1]))
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    return at(a.size(), b.size());
+}
+
+}  // namespace
+
+std::string_view closestWord(std::string_view word, const std::vector<std::string_view>& candidates) {
+    // Long words are no slips of a short one; this also bounds the work.
+    constexpr size_t kLongest = 64;
+    if (word.empty() || word.size() > kLongest) return {};
+    const size_t allowed = std::max<size_t>(1, word.size() / 4);
+    std::string_view best;
+    size_t bestDistance = allowed + 1;
+    for (std::string_view candidate : candidates) {
+        if (candidate.size() > word.size() + allowed || candidate.size() + allowed < word.size()) continue;
+        const size_t distance = editDistance(word, candidate);
+        if (distance > 0 && distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace qv

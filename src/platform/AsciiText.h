@@ -3,6 +3,7 @@
 // unchanged, so UTF-8 scripts survive upper-casing.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -17,5 +18,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 std::string escapeControls(std::string_view text);
 // Drops leading and trailing spaces (character 32 only; a tab is ordinary).
 std::string_view trimBlanks(std::string_view text);
+
+// The candidate nearest to word (edits of one character, ASCII case
+// ignored) when it is near enough to be a slip: at most one edit in four
+// characters, and never the word itself. Empty: none is.
+std::string_view closestWord(std::string_view word, const std::vector<std::string_view>& candidates);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "script/ScriptLine.h"
 
 #include "platform/AsciiText.h"
+#include "script/ScriptKeys.h"
 
 namespace qv {
 
@@ -40,10 +41,14 @@ std::string sectionLookupKey(std::string_view name) { return toUpperAscii(trimBl
 
 bool startsSection(std::string_view prepared) { return !prepared.empty() && prepared[0] == '['; }
 
-bool isItemKey(std::string_view key) { return key == "ITEM" || key == "MENU"; }
+bool isItemKey(std::string_view key) {
+    const ScriptKey* known = findScriptKey(key);
+    return known && known->kind == KeyKind::Item;
+}
 
 bool isFileKey(std::string_view key) {
-    return key == "BACKPICTURE" || key == "TITLEICON" || key == "NOPREVIEW" || key == "MUSIC";
+    const ScriptKey* known = findScriptKey(key);
+    return known && (known->kind == KeyKind::Picture || known->kind == KeyKind::Music);
 }
 
 std::vector<std::string> fileNamesInLine(const std::string& line) {

@@ -10,6 +10,7 @@
 
 #include "check/ScriptChecker.h"
 #include "menu/MenuScript.h"
+#include "platform/AsciiText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,7 +35,7 @@ qv::check::CheckProbes fakeProbes() {
     };
     return {[=](const std::string& p) { return begins(p, "PIC") ? std::string() : std::string("no picture"); },
             [=](const std::string& p) { return begins(p, "SND"); },
-            [](const std::string& program) { return program == "NOTEPAD"; }};
+            [](const std::string& program) { return qv::equalsIgnoringCase(program, "notepad"); }};
 }
 
 std::string items(int count) {
@@ -47,6 +48,12 @@ const std::map<std::string, std::string> kFiles{{"icon.png", "PIC"}, {"back.png"
                                                 {"bad.png", "JPEG?"}, {"bad.wav", "RIFF?"}, {"notes.txt", "SND"},
                                                 {"setup.sh", "#!"}, {"setup.inf", "[Version]"},
                                                 {"pics/side.png", "PIC"}};
+std::map<std::string, std::string> withSideTwice() {
+    std::map<std::string, std::string> files = kFiles;
+    files["side.png"] = "PIC, another";
+    return files;
+}
+const std::map<std::string, std::string> kFiles2 = withSideTwice();
 
 std::vector<CheckCase> checkCases() {
     return {
@@ -55,7 +62,7 @@ std::vector<CheckCase> checkCases() {
          "ITEMALIGNMODE=7\nITEM=Install|Copies|Now|INF setup.inf|icon.png|back.png\nITEM=-\n"
          "ITEM=Tools|||MENU tools|icon.png|\nITEM=Edit|||RUN notepad x.txt||\nITEM=Setup|||RUN SETUP.SH /q||\n"
          "ITEM=Greyed|||||\nINFOFORECOLOR=12\n[Tools]\nBACKCOLOR=red\nITEM=Back|||MENU Quvaro||\n"
-         "NOPREVIEW=#/somewhere/else.png\n",
+         "NOPREVIEW=#/somewhere/else.png\nSTATUSTEXT=Welcome\nINFOBACKCOLOR=#1E3A5F\n",
          kFiles, {}},
         {"no_main_section", "[Tools]\nTITLE=x\n", {}, {"1 error no [Quvaro] section", "1 warning section [Tools] is not reached"}},
         {"main_section_without_keys", "\\\\ a comment\n[Quvaro]\n\n[Other]\nTITLE=x\n", {},
@@ -67,14 +74,25 @@ std::vector<CheckCase> checkCases() {
         {"more_items_than_a_page_holds", "[Quvaro]\nITEMALIGNMODE=2\n" + items(33), kFiles,
          {"34 warning the page already has 31 items"}},
         {"more_items_than_the_layout_shows", "[Quvaro]\n" + items(13), kFiles,
-         {"14 warning layout mode 0 shows 12 items"}},
+         {"14 error layout mode 0 shows 12 items"}},
         {"layout_mode_from_default", "[Default]\nITEMALIGNMODE=1\n[Quvaro]\n" + items(22), kFiles,
-         {"25 warning layout mode 1 shows 21 items"}},
+         {"25 error layout mode 1 shows 21 items"}},
         {"item_with_the_wrong_number_of_fields", "[Quvaro]\nITEM=Quit|QUIT\nITEM=A|b|c|QUIT|icon.png||x\n", kFiles,
          {"2 warning item has 2 fields", "3 warning item has 7 fields"}},
-        {"unknown_key", "[Quvaro]\nTITEL=Demo\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'TITEL' is ignored"}},
+        {"unknown_key", "[Quvaro]\nTITEL=Demo\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'TITEL' is ignored; did you mean TITLE?"}},
+        {"unknown_key_far_from_any", "[Quvaro]\nWALLPAPER=x\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'WALLPAPER' is ignored"}},
+        {"unknown_key_a_slip_away", "[Quvaro]\nBACKPICTUR=back.png\nITEM=Q|||QUIT||\n", {},
+         {"2 warning unknown key 'BACKPICTUR' is ignored; did you mean BACKPICTURE?"}},
+        {"comment_written_with_a_hash", "[Quvaro]\n# note\n; note\n// note\nITEM=Q|||QUIT||\n", {},
+         {"2 warning a line starting with '#' is no comment: comments start with \\\\ (two backslashes)",
+          "3 warning a line starting with ';' is no comment", "4 warning a line starting with '//' is no comment"}},
         {"colour_neither_name_nor_number", "[Quvaro]\nBACKCOLOR=bleu\nITEMCOLOR=LRed\nITEM=Q|||QUIT||\n", {},
-         {"2 error colour 'bleu' is neither a colour name nor a number"}},
+         {"2 error colour 'bleu' is neither a colour name nor a number: BACKCOLOR is ignored; did you mean blue? (the names: "
+          "black, blue, green, cyan, red, magenta, brown, lgray, dgray, lblue, lgreen, lcyan, lred, pink, yellow, white; "
+          "the numbers 0 to 15; or #RRGGBB)"}},
+        {"menu_to_a_section_a_slip_away", "[Quvaro]\nITEM=Go|||MENU Tols||\n[Tools]\nITEM=Back|||MENU Quvaro||\n", {},
+         {"2 error MENU names section [TOLS], which does not exist; did you mean [TOOLS]?",
+          "3 warning section [Tools] is not reached"}},
         {"layout_mode_the_menu_does_not_know", "[Quvaro]\nITEMALIGNMODE=3\nITEM=Q|||QUIT||\n", {},
          {"2 error layout mode '3' is not one the menu knows"}},
         {"crossfade_neither_0_nor_1", "[Quvaro]\nCROSSFADE=yes\nITEM=Q|||QUIT||\n", {}, {"2 error CROSSFADE takes 0 or 1"}},
@@ -89,13 +107,16 @@ std::vector<CheckCase> checkCases() {
         {"inf_file_missing", "[Quvaro]\nITEM=Install|||INF drivers\\setup.inf||\n", kFiles,
          {"2 error INF file 'DRIVERS\\\\SETUP.INF' does not exist"}},  // names shown escaped
         {"run_program_nowhere", "[Quvaro]\nITEM=Run|||RUN tool.exe /s||\n", kFiles,
-         {"2 warning program 'TOOL.EXE' is neither beside the menu nor on the PATH"}},
+         {"2 warning program 'tool.exe' is neither beside the menu nor on the PATH"}},
         {"unknown_command", "[Quvaro]\nITEM=Run|||LAUNCH tool.exe||\n", {},
          {"2 error command 'LAUNCH tool.exe' is not one the menu knows"}},
         {"name_a_package_cannot_hold", "[Quvaro]\nBACKPICTURE=back:1.png\nITEM=Q|||QUIT||\n", kFiles,
          {"2 error a package cannot hold the name 'back:1.png'"}},
         {"file_in_a_folder", "[Quvaro]\nBACKPICTURE=PICS\\side.png\nITEM=Q|||QUIT||\n", kFiles,
-         {"2 warning file 'PICS\\\\side.png' is packed as SIDE.PNG, without its folder"}},
+         {"2 error file 'PICS\\\\side.png' is packed as SIDE.PNG, without its folder"}},
+        {"two_files_packed_under_one_name", "[Quvaro]\nBACKPICTURE=side.png\nITEM=Q|||QUIT|pics/side.png|\n", kFiles2,
+         {"3 error file 'pics/side.png' is packed as SIDE.PNG, without its folder",
+          "3 error files 'side.png' and 'pics/side.png' are both packed as SIDE.PNG"}},
         {"section_twice", "[Quvaro]\nITEM=Q|||QUIT||\n[quvaro]\nTITLE=x\n", {},
          {"3 warning section [quvaro] comes again: the menu reads only the first"}},
         {"byte_order_mark", "\xEF\xBB\xBF[Quvaro]\nITEM=Q|||QUIT||\n", {},

@@ -20,8 +20,10 @@ TEST(CheckCommandTest, AScriptsFindingsInEditorFormatAndItsStatus) {
     const auto ran = qvzinfo({"check", "menu.def"});
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.out,
-              "menu.def:2: error: colour 'bleu' is neither a colour name nor a number: BACKCOLOR is ignored\n"
-              "menu.def:3: warning: unknown key 'TITEL' is ignored\n");
+              "menu.def:2: error: colour 'bleu' is neither a colour name nor a number: BACKCOLOR is ignored; did you mean "
+              "blue? (the names: black, blue, green, cyan, red, magenta, brown, lgray, dgray, lblue, lgreen, lcyan, lred, "
+              "pink, yellow, white; the numbers 0 to 15; or #RRGGBB)\n"
+              "menu.def:3: warning: unknown key 'TITEL' is ignored; did you mean TITLE?\n");
     EXPECT_EQ(ran.err, "");
 
     dir.write("menu.def", "[Quvaro]\nTITEL=x\nITEM=Q|||QUIT||\n");

@@ -1,4 +1,4 @@
-// Colour words, numbers and hex digits of the 16-colour palette.
+// Colour words, numbers and hex digits of the 16-colour palette, and #RRGGBB.
 #include <gtest/gtest.h>
 
 #include "menu/ColorNames.h"
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"brown", rgb(128, 128, 0)}, ColorCase{"dyellow", rgb(128, 128, 0)},
                     ColorCase{"dpink", rgb(128, 0, 128)}, ColorCase{"bmagenta", rgb(255, 0, 255)},
                     ColorCase{"lblack", rgb(128, 128, 128)}, ColorCase{"16", -1}, ColorCase{"-1", -1},
-                    ColorCase{"01", -1}, ColorCase{"", -1}, ColorCase{"#FF0000", -1}, ColorCase{"0xFF", -1},
+                    ColorCase{"01", -1}, ColorCase{"", -1}, ColorCase{"#FF0000", rgb(255, 0, 0)}, ColorCase{"#1e3A5f", rgb(0x1E, 0x3A, 0x5F)}, ColorCase{"#FFF", -1}, ColorCase{"#GG0000", -1}, ColorCase{"#1E3A5F0", -1}, ColorCase{"0xFF", -1},
                     ColorCase{"light red", -1}, ColorCase{" red", -1}, ColorCase{"red ", -1}, ColorCase{"g", -1}));
 
 }  // namespace

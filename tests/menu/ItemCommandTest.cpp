@@ -17,18 +17,19 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.command << 
 
 class SplitCommandTest : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitCommandTest, SplitsAtTheFirstBlankInUpperCase) {
+TEST_P(SplitCommandTest, SplitsAtTheFirstBlankTheVerbInUpperCase) {
     const auto split = splitCommand(GetParam().command);
     EXPECT_EQ(split.verb, GetParam().verb);
     EXPECT_EQ(split.argument, GetParam().argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SplitCommandTest,
-                         testing::Values(SplitCase{"run setup.exe /q", "RUN", "SETUP.EXE /Q"},
-                                         SplitCase{"  MENU   Tools  ", "MENU", "  TOOLS"},
-                                         SplitCase{"QUIT", "QUIT", ""}, SplitCase{"quit now", "QUIT", "NOW"},
+                         testing::Values(SplitCase{"run setup.exe /q", "RUN", "setup.exe /q"},
+                                         SplitCase{"RUN Docs/ReadMe.html --Lang=de", "RUN", "Docs/ReadMe.html --Lang=de"},
+                                         SplitCase{"  MENU   Tools  ", "MENU", "  Tools"},
+                                         SplitCase{"QUIT", "QUIT", ""}, SplitCase{"quit now", "QUIT", "now"},
                                          SplitCase{"RUN", "RUN", ""}, SplitCase{"", "", ""},
-                                         SplitCase{"RUN\tX", "RUN\tX", ""}, SplitCase{"inf a b", "INF", "A B"}));
+                                         SplitCase{"run\tX", "RUN\tX", ""}, SplitCase{"inf a b", "INF", "a b"}));
 
 TEST(ItemCommandTest, InfNamesAreMadeAbsolute) {
     using qv::menu::absoluteInfName;

@@ -119,7 +119,7 @@ TEST(ItemActionTest, CommandsByTheirVerb) {
         const char* command;
         Kind kind;
         const char* argument;
-    } cases[] = {{"run setup.sh /q", Kind::Run, "SETUP.SH /Q"}, {"  MENU   Tools  ", Kind::Menu, "  TOOLS"},
+    } cases[] = {{"run setup.sh /q", Kind::Run, "setup.sh /q"}, {"  MENU   Tools  ", Kind::Menu, "  TOOLS"},
                  {"quit", Kind::Quit, ""},                     {"INF drivers\\setup.inf", Kind::Inf, "DRIVERS\\SETUP.INF"},
                  {"", Kind::None, ""},                         {"play music.wav", Kind::None, ""}};
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-// Line ends, ASCII-only case mapping, blank trimming and rounding of halves to even.
+// Line ends, ASCII-only case mapping, blank trimming, the nearest word of a slip and rounding of halves to even.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,6 +47,17 @@ TEST(TextTest, TrimDropsSpacesOnly) {
     EXPECT_EQ(qv::trimBlanks("  a b  "), "a b");
     EXPECT_EQ(qv::trimBlanks("\ta\t"), "\ta\t");
     EXPECT_EQ(qv::trimBlanks("   "), "");
+}
+
+TEST(TextTest, TheNearestWordIsASlipAwayOrNone) {
+    const std::vector<std::string_view> keys{"TITLE", "TITLEICON", "BACKPICTURE", "BACKCOLOR", "ITEM", "MENU"};
+    EXPECT_EQ(qv::closestWord("TITEL", keys), "TITLE");              // two letters swapped
+    EXPECT_EQ(qv::closestWord("backpictur", keys), "BACKPICTURE");   // one left out, case ignored
+    EXPECT_EQ(qv::closestWord("BACKCOLOUR", keys), "BACKCOLOR");     // one too many
+    EXPECT_EQ(qv::closestWord("TITLE", keys), "");                   // the word itself is no slip
+    EXPECT_EQ(qv::closestWord("WALLPAPER", keys), "");               // too far from any
+    EXPECT_EQ(qv::closestWord("IT", keys), "");
+    EXPECT_EQ(qv::closestWord("", keys), "");
 }
 
 TEST(TextTest, HalvesGoToTheEvenNeighbour) {

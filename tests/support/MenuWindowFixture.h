@@ -56,6 +56,7 @@ public:
     std::unique_ptr<TempDir> dir;
     FakeMusic music;
     FakeProcessStarter processes;
+    ProcessStarter* realProcesses = nullptr;  // set: programs really start
     FakeMessageBox messages;
     std::string tempPath;
     std::atomic<bool> stopRequested{false};
@@ -71,6 +72,7 @@ public:
         processes = {};
         messages = {};
         stopRequested = false;
+        realProcesses = nullptr;
         freeSpace.reset();
     }
     void removeFixture() {
@@ -82,7 +84,7 @@ public:
                                               music::MusicControl* player = nullptr) {
         menu::MenuServices services;
         services.music = player ? player : &music;
-        services.processes = &processes;
+        services.processes = realProcesses ? realProcesses : &processes;
         services.messages = &messages;
         services.programFile = (dir->path() / "cd" / programName).string();
         services.registryFile = dir->path() / "classes.ini";

@@ -64,8 +64,9 @@ void frmMain::setUpControls() {
     setCaption(controls_.aboutLabel,
                displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
     state_.versionText = buildVersionText(kVersion);
+    state_.restingText = state_.versionText;
     state_.hoverIndex = kNoItem;
-    setCaption(controls_.statusLine, displayText(state_.versionText));
+    setCaption(controls_.statusLine, displayText(state_.restingText));
 }
 
 bool frmMain::Load() {
@@ -212,6 +213,10 @@ void frmMain::applyKeys(const PageKeys& keys) {
         state_.noPreviewSet = shown.has_value();
     }
     if (keys.crossFade && services_.music) services_.music->SetCrossFade(*keys.crossFade);
+    if (keys.statusText) {
+        state_.restingText = "\r" + *keys.statusText;  // where an item's status text stands
+        if (state_.hoverIndex == kNoItem) setCaption(controls_.statusLine, displayText(state_.restingText));
+    }
 }
 
 void frmMain::applyLayout(const PageLayout& page) {
@@ -325,7 +330,7 @@ void frmMain::ClearHover() {
     if (input_.keyboardActive()) input_.endKeyboard();  // the keyboard's item is the hovered one
     controls_.items[static_cast<size_t>(state_.hoverIndex)].eInfoLabel->hide();
     controls_.preview->setPixmap(state_.noPreviewSet ? controls_.noPreviewStore->pixmap() : QPixmap());
-    setCaption(controls_.statusLine, displayText(state_.versionText));
+    setCaption(controls_.statusLine, displayText(state_.restingText));
     state_.hoverIndex = kNoItem;
 }
 

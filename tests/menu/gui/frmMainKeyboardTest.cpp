@@ -113,7 +113,7 @@ private slots:
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(window.get(), &held);  // a held key runs nothing more
         if (focus >= 0) {
-            QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"PROG" + std::to_string(focus)}}));
+            QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"prog" + std::to_string(focus)}}));
             QCOMPARE(window->keyboardItem(), focus);  // the focus stays on the item
         } else {
             QVERIFY(processes.started.empty());
@@ -137,7 +137,7 @@ private slots:
         moveOver(itemCaption(*window, 1));  // the resting pointer: no move
         QCOMPARE(window->keyboardItem(), 2);
         clickOn(itemCaption(*window, 1));  // a click there all the same: the mouse leads
-        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"PROG1"}}));
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"prog1"}}));
         QCOMPARE(window->keyboardItem(), frmMain::kNoItem);
         QVERIFY(!window->focusRing()->isVisibleTo(window.get()));
         press(window.get(), "Down Down");
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(status->text(QAccessible::Name), QString("Installing now"));
 
         install->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"setup.sh"}}));
         greyed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(processes.started.size(), size_t(1));
     }

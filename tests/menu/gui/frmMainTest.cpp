@@ -429,7 +429,7 @@ private slots:
         clickOn(itemCaption(*window, 0));
         QCOMPARE(window->state().hoverIndex, frmMain::kNoItem);
         QCOMPARE(processes.started.size(), size_t(1));
-        QCOMPARE(processes.started[0], (std::vector<std::string>{"SETUP.SH", "/Q"}));
+        QCOMPARE(processes.started[0], (std::vector<std::string>{"setup.sh", "/q"}));  // as written
 
         window->HoverItem(0);
         clickOn(previewImage(*window));  // the preview box only ends the hover
@@ -563,7 +563,7 @@ private slots:
         QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "SETUP.SH"));
         QVERIFY(fs::exists(fs::path(window->state().tempFolder) / "MENU.DEF"));
         clickOn(itemCaption(*window, 1));
-        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"setup.sh"}}));
         music.endBusy();  // the cross-fade ends: the close remembered goes ahead
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
         QCOMPARE(music.closeCalls, 1);
@@ -637,7 +637,7 @@ private slots:
         QCOMPARE(escapes, 2);
         QVERIFY(visibleDuringFade);
         QVERIFY(filesDuringFade);
-        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"SETUP.SH"}}));
+        QCOMPARE(processes.started, (std::vector<std::vector<std::string>>{{"setup.sh"}}));
         QCOMPARE(layer.playing()->file, folder + "B.OGG");
         QCOMPARE(layer.playing()->volumes.back(), 192);  // the cross-fade went to its end
 

@@ -1,0 +1,61 @@
+// The author's own words on the screen: RUN delivers its command line as written, #RRGGBB colours, the resting status text of STATUSTEXT (else the version text).
+#include <QLabel>
+#include <QtTest>
+#include <filesystem>
+
+#include "menu/gui/frmMain.h"
+#include "platform/ProcessStarter.h"
+#include "support/FileWait.h"
+#include "support/MenuWindowFixture.h"
+
+using namespace qv::test::controls;
+using qv::test::bytesOf;
+
+class frmMainScriptTest : public QObject, qv::test::MenuWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { resetFixture(); }
+    void cleanup() { removeFixture(); }
+
+    // The started program writes what it was given, a line each; its path
+    // was found by the file rule (another case, "\" for "/").
+    void runDeliversItsCommandLineAsWritten() {
+        const std::filesystem::path listing = dir->path() / "cd/argv.txt";
+        const std::filesystem::path program = dir->write(
+            "cd/Tools/ShowArgs.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > argv.part\nmv argv.part argv.txt\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        qv::DetachedProcessStarter starter;
+        realProcesses = &starter;
+        auto window = windowOnScript("[Quvaro]\nITEM=Args|||run tools\\showargs.sh --Lang=de Docs/ReadMe.html \"Two Words\"||\n");
+        QVERIFY(window);
+        clickOn(itemCaption(*window, 0));
+        QVERIFY(qv::test::waitForFile(listing));
+        const auto bytes = qv::test::readFile(listing);
+        QCOMPARE(std::string(bytes.begin(), bytes.end()),
+                 std::string("--Lang=de\nDocs/ReadMe.html\nTwo Words\n"));
+    }
+
+    void hexColoursAndTheRestingStatusText() {
+        auto window = windowOnScript("[Quvaro]\nITEMCOLOR=#1E3A5F\nINFOBACKCOLOR=#c0ffee\nSTATUSTEXT=Welcome to Product X\n"
+                                     "ITEM=Go|||MENU Two||\nITEM=Quit|info|Leaves|QUIT||\n[Two]\nITEM=Back|||MENU Quvaro||\n");
+        QVERIFY(window);
+        QCOMPARE(itemCaption(*window, 0)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0x1E, 0x3A, 0x5F));
+        QCOMPARE(statusLine(*window)->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xEE));
+        QCOMPARE(statusLine(*window)->text(), QString("\nWelcome to Product X"));
+        moveOver(itemCaption(*window, 1));
+        QCOMPARE(statusLine(*window)->text(), QString("\nLeaves"));
+        moveOver(window.get());  // back at rest: the author's text again
+        QCOMPARE(statusLine(*window)->text(), QString("\nWelcome to Product X"));
+    }
+
+    void withoutStatusTextTheVersionTextStands() {
+        auto window = windowOnScript("[Quvaro]\nITEM=Quit|||QUIT||\n");
+        QVERIFY(window);
+        QVERIFY(!window->state().versionText.empty());
+        QCOMPARE(statusLine(*window)->text(), QString::fromStdString(window->state().versionText).replace('\r', '\n'));
+    }
+};
+
+QTEST_MAIN(frmMainScriptTest)
+#include "frmMainScriptTest.moc"
