@@ -174,8 +174,8 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     const ScanResult scan = scanner.scan(script.get(), {line.scriptFile, {}, *scriptPath, scriptSize});
     if (scan.status == ScanResult::Status::Aborted) return stop(result, Stop{true, {}});
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
-    if (scan.anyMissing || scan.anyRefused) result.quietClose = false;
-    result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused;
+    if (scan.anyMissing || scan.anyRefused || scan.anyNameTaken) result.quietClose = false;
+    result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused || scan.anyNameTaken;
     for (const FileEntry& entry : scan.files) result.inputs.push_back(entry.file);
     if (outputId_)
         for (const FileEntry& entry : scan.files)

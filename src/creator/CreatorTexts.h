@@ -32,6 +32,7 @@ inline constexpr std::string_view kFileNotFoundPrefix = "File not found: ";
 inline constexpr std::string_view kFileTooLargePrefix = "File to large (64k): ";
 // A file whose name the menu program would refuse to unpack.
 inline constexpr std::string_view kNameNotAllowedPrefix = "File name not allowed in a package: ";
+inline constexpr std::string_view kNameTakenPrefix = "File left out, another file has its name in the package: ";
 // "Error creating <packagefile>" + this + the input it would overwrite.
 inline constexpr std::string_view kWouldReplaceInfix = ": it would replace ";
 inline constexpr std::string_view kTheMenuProgram = "the menu program";

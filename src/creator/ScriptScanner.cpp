@@ -7,6 +7,7 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
+#include "platform/FileIdentity.h"
 #include "platform/LineReader.h"
 #include "script/ScriptLine.h"
 
@@ -26,7 +27,20 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     }
     const std::string storedName = toUpperAscii(fileNamePart(path));
     if (storedName.empty()) return true;
-    if (storedNames_.count(storedName) > 0) return true;
+    if (const auto taken = storedNames_.find(storedName); taken != storedNames_.end()) {
+        // The same file named again goes in once; another file of that name
+        // cannot go in at all, and the log says so.
+        const FileEntry& holder = result.files[taken->second];
+        if (holder.sourcePath == path) return true;
+        const auto resolved = resolver_.resolveExisting(path);
+        const auto id = resolved ? identityOf(*resolved) : std::nullopt;
+        if (!id || id == identityOf(holder.file)) return true;
+        if (missingNames_.insert(path).second) {
+            sink_.log(std::string(kNameTakenPrefix) + path + " (" + storedName + " is " + holder.sourcePath + ")");
+            result.anyNameTaken = true;
+        }
+        return true;
+    }
     if (!storableName(storedName)) {
         if (missingNames_.insert(path).second) {
             sink_.log(std::string(kNameNotAllowedPrefix) + path);
@@ -55,8 +69,8 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         result.error = ErrorNumber::TooManyEntries;
         return false;
     }
+    storedNames_.emplace(storedName, result.files.size());
     result.files.push_back({path, storedName, *resolved, size});
-    storedNames_.insert(storedName);
     return true;
 }
 
@@ -64,7 +78,7 @@ ScanResult ScriptScanner::scan(std::FILE* script, FileEntry scriptEntry) {
     ScanResult result;
     scriptEntry.storedName = toUpperAscii(fileNamePart(scriptEntry.sourcePath));
     result.files.push_back(std::move(scriptEntry));
-    storedNames_.insert(result.files.front().storedName);
+    storedNames_.emplace(result.files.front().storedName, 0);
     LineReader reader(script);
     std::string line;
     for (;;) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ScanResult {
     bool anyMissing = false;
     bool anyTooLarge = false;
     bool anyRefused = false;  // names the menu program would not unpack
+    bool anyNameTaken = false;  // another file holds the stored name
 };
 
 class ScriptScanner {
@@ -44,7 +46,8 @@ private:
     bool takeIn(const std::string& path, ScanResult& result);
 
     CreatorSink& sink_;
-    std::unordered_set<std::string> storedNames_;
+    // Stored name -> the entry that holds it.
+    std::unordered_map<std::string, size_t> storedNames_;
     CaseBlindResolver resolver_;  // each folder read once per run
     std::unordered_set<std::string> missingNames_;  // reported once each, refused names too
 };

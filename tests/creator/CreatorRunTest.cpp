@@ -298,6 +298,27 @@ TEST_F(CreatorRunTest, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(qv::test::readFile(dir.path() / "quvaro").size(), 12u);
 }
 
+// Two files that a package would hold under one name: the first goes in,
+// the second is left out with a line of its own and status 1; the same file
+// named again (another spelling) goes in once, silently.
+TEST_F(CreatorRunTest, ASecondFileOfTheSameStoredNameIsLeftOutAndNamed) {
+    dir.write("menu.def", "[Quvaro]\nITEM=A|||QUIT|pics/a/icon.png|pics/b/icon.png\nBACKPICTURE=PICS\\A\\ICON.PNG\n");
+    dir.write("pics/a/icon.png", "first");
+    dir.write("pics/b/icon.png", "second");
+    const RunResult r = run("menu.def /q");
+    EXPECT_EQ(r.outcome, Outcome::Created);
+    EXPECT_FALSE(r.closesByItself());
+    EXPECT_EQ(r.exitStatus(), 1);
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(),
+                        "File left out, another file has its name in the package: PICS/B/ICON.PNG (ICON.PNG is PICS/A/ICON.PNG)"),
+              sink.lines.end())
+        << testing::PrintToString(sink.lines);
+    const auto entries = unpack("MENU.QVZ");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].first, "ICON.PNG");
+    EXPECT_EQ(entries[1].second, (Bytes{'f', 'i', 'r', 's', 't'}));
+}
+
 // Names that the menu program would refuse to unpack never go into a
 // package: they are left out like missing files.
 TEST_F(CreatorRunTest, NamesTheMenuWouldRefuseAreLeftOut) {

@@ -80,7 +80,19 @@ def reference(args, menu_program):
             if not name or name.startswith("#"):
                 continue
             stored = name.replace("\\", "/").split("/")[-1]
-            if not stored or stored in seen:
+            if not stored:
+                continue
+            if stored in seen:
+                # The same file again goes in once; another file of that name
+                # is left out, with a line of its own.
+                holder = next(source for source, kept in files if kept == stored)
+                found, held = find(name), find(holder)
+                if (holder != name and found is not None and os.path.isfile(found)
+                        and not os.path.samefile(found, held) and name not in missing):
+                    log.append("File left out, another file has its name in the package: %s (%s is %s)"
+                               % (name, stored, holder))
+                    missing.add(name)
+                    left_out = True
                 continue
             found = find(name)
             if found is None or not os.path.isfile(found):
