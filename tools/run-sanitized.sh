@@ -3,7 +3,7 @@
 # build-asan/ and runs the whole test suite once; any report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh --no-build
+tools/setup.sh --tests --no-build
 cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan
 # Leaks inside Qt's and the font libraries' one-time set-up are theirs, not ours.

@@ -4,7 +4,7 @@
 # 10 seconds. CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --tests
 # Two tests at a time (most of them wait on files, windows or sound); those
 # with timings of their own are marked to run alone.
 ctest --test-dir build --output-on-failure --parallel 2 --timeout 600

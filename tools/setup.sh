@@ -1,24 +1,45 @@
 #!/usr/bin/env bash
-# Installs everything the project needs from Debian's packages, then
-# configures and builds it in ./build (not with --no-build). Safe to run again.
+# Installs what the project needs from Debian's packages, then configures
+# and builds it in ./build (not with --no-build). With --tests it also
+# installs what the tests, the sanitizer build and the fuzz targets need,
+# and builds the tests; without it, only what building and running the
+# programs need. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+TESTS=0
+BUILD=1
+for argument in "$@"; do
+  case "$argument" in
+    --tests) TESTS=1 ;;
+    --no-build) BUILD=0 ;;
+    *) echo "usage: tools/setup.sh [--tests] [--no-build]" >&2; exit 2 ;;
+  esac
+done
 
 # apt-get needs root: sudo when we are not root (and it exists).
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
 
+# Building and running the programs (qvzmedium strips with binutils).
 PACKAGES=(
-  cmake ninja-build g++ pkg-config python3 libdeflate-dev dpkg-dev man-db
-  qt6-base-dev qt6-base-private-dev libgl-dev zlib1g-dev libfontconfig-dev
-  libsndfile1-dev libopenmpt-dev libsdl2-dev
-  libgtest-dev fonts-liberation
-  libisofs-dev qt6-wayland libarchive-tools binutils weston
-  lintian desktop-file-utils
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  python3-pyatspi at-spi2-core dbus-bin
+  cmake ninja-build g++ pkg-config libdeflate-dev dpkg-dev
+  qt6-base-dev libgl-dev zlib1g-dev libfontconfig-dev
+  libsndfile1-dev libopenmpt-dev libsdl2-dev fonts-liberation
+  libisofs-dev qt6-wayland binutils
 )
+# The tests: GoogleTest, Qt's private headers (a screen reader's view), the
+# windows under Xvfb and Wayland, the installed package's checks, clang for
+# the sanitizer build and the fuzz targets.
+if [ "$TESTS" -eq 1 ]; then
+  PACKAGES+=(
+    python3 man-db libgtest-dev qt6-base-private-dev libarchive-tools weston
+    lintian desktop-file-utils
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool x11-utils imagemagick
+    python3-pyatspi at-spi2-core dbus-bin
+  )
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -45,7 +66,15 @@ fresh_if_not_ninja build
 fresh_if_not_ninja build-asan
 fresh_if_not_ninja build-fuzz
 
-if [ "${1:-}" != "--no-build" ]; then
-  cmake -S . -B build -G Ninja
+if [ "$BUILD" -eq 1 ]; then
+  # Without the test packages the tests are not configured; a folder set up
+  # with them keeps them.
+  if [ "$TESTS" -eq 1 ]; then
+    cmake -S . -B build -G Ninja -DBUILD_TESTING=ON
+  elif [ -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja
+  else
+    cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF
+  fi
   cmake --build build
 fi
