@@ -15,7 +15,8 @@ from e2e_support import check, finish
 
 BUILD = os.path.abspath(sys.argv[1])
 EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "bin/qvzmedium", "share/man/man1/quvaro.1.gz",
-            "share/man/man1/qvzpack.1.gz", "share/man/man1/qvzinfo.1.gz", "share/man/man1/qvzmedium.1.gz", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
+            "share/man/man1/qvzpack.1.gz", "share/man/man1/qvzinfo.1.gz", "share/man/man1/qvzmedium.1.gz", "share/man/man5/quvaro-script.5.gz",
+            "share/doc/quvaro/modes/mode-0-12-items.png", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
             "share/applications/qvzpack.desktop", "share/icons/hicolor/scalable/apps/qvzpack.svg",
             "share/doc/quvaro/changelog.gz", "share/doc/quvaro/copyright"]
 
@@ -77,6 +78,12 @@ def main():
                                    capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
             check("man -l reads %s(1)" % page, shown.returncode == 0 and "NAME" in shown.stdout, shown.stderr[-200:])
             check("%s(1) names version %s" % (page, version), "Quvaro " + version in shown.stdout, shown.stdout[-200:])
+
+        # The script reference: read by man without a warning from groff.
+        shown = subprocess.run(["man", "-l", "-P", "cat", os.path.join(prefix, "share/man/man5/quvaro-script.5.gz")],
+                               capture_output=True, text=True, env=dict(env, MANWIDTH="80", MAN_KEEP_STDERR="1"))
+        check("man -l reads quvaro-script(5) without warnings", shown.returncode == 0 and "LAYOUT MODES" in shown.stdout
+              and not shown.stderr.strip(), shown.stderr[-200:])
 
         debs = os.path.join(work, "debs")
         made = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", debs],

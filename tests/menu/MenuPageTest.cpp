@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/MenuPage.h"
+#include "script/ScriptKeys.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST(ItemActionTest, CommandsByTheirVerb) {
         const ItemAction action = itemAction(c.command);
         EXPECT_EQ(action.kind, c.kind) << c.command;
         EXPECT_EQ(action.argument, c.argument) << c.command;
+    }
+}
+
+// Every key of the script's key table is one the page reads: a line of it
+// with a value of its kind changes what the page shows.
+TEST(PageKeysTest, EveryKeyOfTheTableIsRead) {
+    for (const qv::ScriptKey& key : qv::scriptKeys()) {
+        std::string value = "x.png";
+        switch (key.kind) {
+            case qv::KeyKind::Colour: value = "#102030"; break;
+            case qv::KeyKind::Mode: value = "7"; break;
+            case qv::KeyKind::Switch: value = "1"; break;
+            case qv::KeyKind::Item: value = "Caption|||QUIT||"; break;
+            default: break;
+        }
+        const PageKeys read = readPageKeys({KeyLine{std::string(key.name), value}}, "");
+        const bool changed = read.title || read.titleIconFile || read.backPictureFile || read.backColor || read.aboutText ||
+                             read.aboutColor || read.infoBackColor || read.infoForeColor || read.itemColor ||
+                             read.alignMode || read.noPreviewFile || read.crossFade || read.music || read.statusText ||
+                             !read.items.empty();
+        EXPECT_TRUE(changed) << key.name;
     }
 }
 
