@@ -8,6 +8,7 @@
 #include "info/CheckCommand.h"
 #include "info/ExtractCommand.h"
 #include "info/OpenedPackage.h"
+#include "info/StarterMenu.h"
 #include "platform/AsciiText.h"
 #include "platform/ProductVersion.h"
 #include "platform/RoundHalfEven.h"
@@ -21,10 +22,12 @@ constexpr const char* kUsageText =
     "       qvzinfo test PACKAGE\n"
     "       qvzinfo extract [--force] PACKAGE [DIR] [NAME...]\n"
     "       qvzinfo check SCRIPT|PACKAGE\n"
+    "       qvzinfo new DIR\n"
     "Looks inside packages made by qvzpack: companion packages, self-running\n"
     "menus and stored-layout packages. check reads a menu script (or a\n"
     "package's) and prints FILE:LINE: error|warning: TEXT for what the menu\n"
-    "would show or play otherwise than written (exit 1 with errors).\n"
+    "would show or play otherwise than written (exit 1 with errors). new\n"
+    "writes a small menu of two pages into DIR to start from.\n"
     "Exit status: 0 sound, 1 damaged, 2 usage error, unreadable package or\n"
     "refused extraction.\n";
 
@@ -142,6 +145,7 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     if (command == "test" && commandArgs.size() == 1) return test(commandArgs[0], out, err);
     if (command == "extract") return extractCommand(commandArgs, force, out, err);
     if (command == "check" && commandArgs.size() == 1) return checkCommand(commandArgs[0], probes, out, err);
+    if (command == "new" && commandArgs.size() == 1) return newCommand(commandArgs[0], out, err);
     err << kUsageText;
     return kUsage;
 }
