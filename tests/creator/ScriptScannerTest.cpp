@@ -75,7 +75,10 @@ TEST_F(ScannerTest, ScriptFirstThenFilesInOrderOfFirstMention) {
     EXPECT_EQ(r.status, ScanResult::Status::Done);
     EXPECT_EQ(stored(r), (Names{"MENU.DEF", "A.BMP", "B.BMP", "SONG.WAV"}));
     EXPECT_EQ(r.files[1].sourcePath, "PICS\\A.BMP");
-    EXPECT_TRUE(sink.lines.empty());
+    // A.BMP is another file of the name PICS\A.BMP took: left out, and said;
+    // the script named again is the same file: silent.
+    EXPECT_EQ(sink.lines, (Names{"File left out, another file has its name in the package: A.BMP (A.BMP is PICS\\A.BMP)"}));
+    EXPECT_TRUE(r.anyNameTaken);
     EXPECT_FALSE(r.anyMissing);
 }
 
