@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_support import peak_kib, start_xvfb  # noqa: E402
+from e2e_support import start_xvfb, time_to_map  # noqa: E402
 
 
 def bomb_bmp(path):
@@ -44,26 +44,6 @@ def big_bmp(path, side=4000):
     with open(path, "wb") as f:
         f.write(header + info)
         f.truncate(54 + pixels)
-
-
-def time_to_map(cmd, env, cwd):
-    """(seconds to the first MapNotify, peak KiB by then), the program ended."""
-    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
-    time.sleep(0.3)  # let the watcher subscribe
-    start = time.monotonic()
-    program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
-    mapped = None
-    for line in watcher.stdout:
-        if line.startswith("MapNotify"):
-            mapped = time.monotonic() - start
-            break
-    time.sleep(0.5)  # what it does right after showing counts too
-    peak = peak_kib(program.pid)
-    program.send_signal(signal.SIGTERM)
-    program.wait()
-    watcher.kill()
-    watcher.wait()
-    return mapped, peak
 
 
 def stop_during(cmd, env, cwd, sig, after=0.2):
@@ -118,7 +98,7 @@ def main():
             maps, peaks, whole, interrupted, statuses = [], [], [], [], set()
             stops = {name: [] for name in reads}
             for _ in range(args.rounds):
-                mapped, peak = time_to_map([os.path.join(bomb, "BOMB.EXE")], env, bomb)
+                mapped, peak = time_to_map([os.path.join(bomb, "BOMB.EXE")], env, bomb, after=0.5)
                 maps.append(mapped if mapped is not None else float("nan"))
                 peaks.append(peak / 1024)
                 for name, folder in reads.items():

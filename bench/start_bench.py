@@ -9,33 +9,12 @@ rounds.
 import argparse
 import os
 import shutil
-import signal
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_support import start_xvfb  # noqa: E402
-
-
-def time_to_map(cmd, env, cwd):
-    """Starts cmd and waits for the first MapNotify of a top-level window."""
-    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
-    time.sleep(0.3)  # let the watcher subscribe
-    start = time.monotonic()
-    program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
-    mapped = None
-    for line in watcher.stdout:
-        if line.startswith("MapNotify"):
-            mapped = time.monotonic() - start
-            break
-    program.send_signal(signal.SIGTERM)
-    program.wait()
-    watcher.kill()
-    watcher.wait()
-    return mapped
+from e2e_support import start_xvfb, time_to_map  # noqa: E402
 
 
 def main():
@@ -56,10 +35,10 @@ def main():
             env.update(DISPLAY=display, TMPDIR=work, XDG_RUNTIME_DIR=work)
             sound, silent, empty = [], [], []
             for _ in range(args.rounds):
-                sound.append(time_to_map([os.path.join(work, "quvaro")], dict(env, SDL_AUDIODRIVER="dummy"), work))
+                sound.append(time_to_map([os.path.join(work, "quvaro")], dict(env, SDL_AUDIODRIVER="dummy"), work)[0])
                 silent.append(time_to_map([os.path.join(work, "quvaro")], dict(env, SDL_AUDIODRIVER="none-here"),
-                                          work))
-                empty.append(time_to_map([os.path.join(binary, "empty_window")], env, work))
+                                          work)[0])
+                empty.append(time_to_map([os.path.join(binary, "empty_window")], env, work)[0])
             m = statistics.median
             print("cores: %d, load average: %s" % (os.cpu_count(), " ".join("%.2f" % l for l in os.getloadavg())))
             for label, times in (("demo menu, sound output", sound), ("demo menu, no sound output", silent),

@@ -3,6 +3,7 @@ and how a check script ends."""
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -131,6 +132,28 @@ def peak_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     return 0
+
+
+def time_to_map(cmd, env, cwd, after=0.0):
+    """Starts cmd and waits for the first MapNotify of a top-level window:
+    (seconds to it, peak KiB once `after` more seconds have passed); the
+    program is ended with SIGTERM. For the benchmarks."""
+    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
+    time.sleep(0.3)  # let the watcher subscribe (xev says nothing when it has)
+    start = time.monotonic()
+    program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
+    mapped = None
+    for line in watcher.stdout:
+        if line.startswith("MapNotify"):
+            mapped = time.monotonic() - start
+            break
+    time.sleep(after)
+    peak = peak_kib(program.pid)
+    program.send_signal(signal.SIGTERM)
+    program.wait()
+    watcher.kill()
+    watcher.wait()
+    return mapped, peak
 
 
 def close_to(colour, expected, tolerance=40):
