@@ -3,11 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
-#include <iomanip>
-#include <sstream>
 
 #include "creator/CommandLine.h"
 #include "creator/CreatorRun.h"
@@ -47,12 +43,6 @@ std::optional<std::string> menuNameFor(std::string_view script) {
     return name;
 }
 
-std::string megabytes(uint64_t bytes) {
-    std::ostringstream text;
-    text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / 1e6 << " MB";
-    return text.str();
-}
-
 // Whether a path in the target is one of the medium's files or a folder on
 // the way to one.
 bool belongsToMedium(const fs::path& relative, const std::set<fs::path>& outputs) {
@@ -72,10 +62,6 @@ std::vector<fs::path> licensedFiles(const RuntimePlan& plan) {
     for (const RuntimeFile& file : plan.files)
         if (file.destination.filename() != kFontLicenceName) files.push_back(file.source);
     return files;
-}
-
-std::string counted(size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace

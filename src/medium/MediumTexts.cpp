@@ -1,5 +1,8 @@
 #include "medium/MediumTexts.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include "medium/RuntimeBase.h"
 #include "platform/RuntimeFolder.h"
 
@@ -144,6 +147,16 @@ std::string licenceNote() {
            "copyright file, named after the package), and the menu program's own\n"
            "(quvaro). Whoever copies or passes on the medium keeps this folder\n"
            "with it; the terms of these licences ask for that.\n";
+}
+
+std::string megabytes(uint64_t bytes) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / 1e6 << " MB";
+    return text.str();
+}
+
+std::string counted(size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace qv::medium

@@ -2,6 +2,8 @@
 // The texts a medium carries besides its programs: the start script at its
 // root, the note in its runtime folder that names the base it needs, and
 // the note beside the licences.
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,5 +35,9 @@ std::string baseNote(const VersionFloor& floor, std::span<const std::string> bas
 // The note in the licence folder: what its files are and that they go
 // wherever the medium goes.
 std::string licenceNote();
+// "12.3 MB" (decimal megabytes, one place).
+std::string megabytes(uint64_t bytes);
+// "1 file", "3 files".
+std::string counted(size_t count, std::string_view one, std::string_view many);
 
 }  // namespace qv::medium
