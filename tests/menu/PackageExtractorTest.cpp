@@ -36,7 +36,11 @@ protected:
                                             [this] { events.push_back(-2); }};
         PackageExtractor extractor(tempPath, value, progress);
         extractor.setFreeSpaceProbe([this](const std::string&) { return freeSpace; });
-        extractor.setStop(qv::StopToken::when([this] { return stopAfterChecks-- == 0; }));
+        // Once it has said stop it goes on saying so (the pool's workers ask too).
+        extractor.setStop(qv::StopToken::when([this] {
+            const int limit = stopAfterChecks;
+            return limit >= 0 && checksAsked++ >= limit;
+        }));
         const Status status = extractor.extract(f, located.location);
         std::fclose(f);
         tempFolder = extractor.tempFolder();
@@ -55,7 +59,8 @@ protected:
     std::string tempFolder, scriptPath;
     std::vector<int> events;
     std::optional<uint64_t> freeSpace;
-    std::atomic<int> stopAfterChecks{-1};  // the stop check answers true when this reaches 0
+    std::atomic<int> stopAfterChecks{-1};  // -1: never stop; else the checks that answer "go on" first
+    std::atomic<int> checksAsked{0};
 
     void SetUp() override { fs::create_directory(dir.path() / "tmp"); }
 };
@@ -206,7 +211,7 @@ TEST_F(PackageExtractorTest, AStopRequestEndsTheExtractionBetweenEntries) {
     EXPECT_EQ(extract(pkg), Status::Stopped);
     const auto files = folderFiles();
     EXPECT_TRUE(files.empty() || files == std::vector<std::string>{"MENU.DEF"});
-    EXPECT_EQ(stopAfterChecks, -1);  // asked twice
+    EXPECT_GE(checksAsked, 2);  // it went on after the first check
 }
 
 // The largest entry a package can hold (16 MiB - 1), compressible and not,
