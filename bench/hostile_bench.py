@@ -98,7 +98,7 @@ def main():
             maps, peaks, whole, interrupted, statuses = [], [], [], [], set()
             stops = {name: [] for name in reads}
             for _ in range(args.rounds):
-                mapped, peak = time_to_map([os.path.join(bomb, "BOMB.EXE")], env, bomb, after=0.5)
+                mapped, peak = time_to_map([os.path.join(bomb, "BOMB.EXE")], env, bomb)
                 maps.append(mapped if mapped is not None else float("nan"))
                 peaks.append(peak / 1024)
                 for name, folder in reads.items():

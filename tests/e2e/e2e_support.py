@@ -2,6 +2,7 @@
 and how a check script ends."""
 import contextlib
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -83,7 +84,9 @@ def screenshot(env, path):
 def settled(take, until=None, seconds=30):
     """What take() gives once it shows what until() wants (or, without until,
     once two takes in a row agree: a window done drawing), or its last take
-    after a generous deadline. For screenshots: no fixed sleep before them."""
+    after a generous deadline. take() is a screenshot, a program that blocks
+    for its tens of milliseconds: the takes follow each other without a
+    pause, and no fixed sleep comes before them."""
     deadline = time.time() + seconds
     last = None
     while True:
@@ -91,7 +94,6 @@ def settled(take, until=None, seconds=30):
         if (until(value) if until else value == last) or time.time() > deadline:
             return value
         last = value
-        time.sleep(0.1)
 
 
 def wait_for(condition, seconds=30):
@@ -134,26 +136,59 @@ def peak_kib(pid):
     return 0
 
 
-def time_to_map(cmd, env, cwd, after=0.0):
-    """Starts cmd and waits for the first MapNotify of a top-level window:
-    (seconds to it, peak KiB once `after` more seconds have passed); the
-    program is ended with SIGTERM. For the benchmarks."""
-    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=env, stdout=subprocess.PIPE, text=True)
-    time.sleep(0.3)  # let the watcher subscribe (xev says nothing when it has)
+class Lines:
+    """The lines a program writes, each waited for by blocking on its pipe
+    (select) up to a deadline; nothing is read ahead and lost to a buffer."""
+
+    def __init__(self, fd):
+        self.fd, self.pending = fd, b""
+
+    def next(self, seconds):
+        """The next line within seconds, or None."""
+        deadline = time.monotonic() + seconds
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                return None
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode(errors="replace")
+
+
+def time_to_map(cmd, env, cwd, seconds=30):
+    """Starts cmd and blocks until the first MapNotify of a top-level window:
+    (seconds to it, the program's peak resident KiB over its whole run); the
+    program is then ended with SIGTERM. For the benchmarks."""
+    watcher = subprocess.Popen(["xev", "-root", "-event", "substructure", "-event", "property"], env=env,
+                               stdout=subprocess.PIPE, bufsize=0)
+    lines = Lines(watcher.stdout.fileno())
+    # The watcher listens once a property it is shown changing reaches it.
+    deadline = time.monotonic() + seconds
+    subscribed = False
+    while not subscribed and time.monotonic() < deadline:
+        subprocess.run(["xprop", "-root", "-f", "QV_BENCH", "8s", "-set", "QV_BENCH", "1"], env=env, check=True)
+        line = lines.next(1.0)
+        while line and not subscribed:
+            subscribed = line.startswith("PropertyNotify")
+            line = None if subscribed else lines.next(0.2)
     start = time.monotonic()
     program = subprocess.Popen(cmd, env=env, cwd=cwd, stderr=subprocess.DEVNULL)
     mapped = None
-    for line in watcher.stdout:
+    while mapped is None and time.monotonic() < start + seconds:
+        line = lines.next(start + seconds - time.monotonic())
+        if line is None:
+            break
         if line.startswith("MapNotify"):
             mapped = time.monotonic() - start
-            break
-    time.sleep(after)
-    peak = peak_kib(program.pid)
     program.send_signal(signal.SIGTERM)
-    program.wait()
+    _, _, usage = os.wait4(program.pid, 0)
+    program.returncode = 0  # reaped here
     watcher.kill()
     watcher.wait()
-    return mapped, peak
+    return mapped, usage.ru_maxrss
 
 
 def close_to(colour, expected, tolerance=40):
