@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the whole test suite once; any report fails.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang) in build-asan/, the fuzz targets included, and runs the whole test
+# suite once; any report fails. tools/run-fuzz.sh fuzzes in the same tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh --tests --no-build
-cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+tools/setup.sh --tests --no-build --sanitized
 cmake --build build-asan
 # Leaks inside Qt's and the font libraries' one-time set-up are theirs, not ours.
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

@@ -3,17 +3,22 @@
 # and builds it in ./build (not with --no-build). With --tests it also
 # installs what the tests, the sanitizer build and the fuzz targets need,
 # and builds the tests; without it, only what building and running the
-# programs need. Safe to run again.
+# programs need. With --sanitized it also configures the instrumented tree
+# (build-asan/, clang: the sanitizer suite and the fuzz targets). Builds go
+# through ccache and link with mold where they are installed (--tests
+# installs both). Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 TESTS=0
 BUILD=1
+SANITIZED=0
 for argument in "$@"; do
   case "$argument" in
     --tests) TESTS=1 ;;
     --no-build) BUILD=0 ;;
-    *) echo "usage: tools/setup.sh [--tests] [--no-build]" >&2; exit 2 ;;
+    --sanitized) SANITIZED=1 ;;
+    *) echo "usage: tools/setup.sh [--tests] [--no-build] [--sanitized]" >&2; exit 2 ;;
   esac
 done
 
@@ -38,6 +43,7 @@ if [ "$TESTS" -eq 1 ]; then
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     python3-pyatspi at-spi2-core dbus-bin
+    ccache mold
   )
 fi
 missing=()
@@ -64,7 +70,15 @@ fresh_if_not_ninja() {
 }
 fresh_if_not_ninja build
 fresh_if_not_ninja build-asan
-fresh_if_not_ninja build-fuzz
+# The instrumented tree is clang's (it was GCC's once).
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build-asan/CMakeCache.txt; then
+  rm -rf build-asan/CMakeCache.txt build-asan/CMakeFiles
+fi
+
+if [ "$SANITIZED" -eq 1 ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=ON -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DBUILD_TESTING=ON
+fi
 
 if [ "$BUILD" -eq 1 ]; then
   # Without the test packages the tests are not configured; a folder set up

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "support/WindowTests.h"
 #include "creator/gui/Form1.h"
 #include "support/TempDir.h"
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Form1Test)
+QV_WINDOW_TEST(Form1Test)
 #include "Form1Test.moc"

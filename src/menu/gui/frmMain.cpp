@@ -62,7 +62,7 @@ void frmMain::setUpControls() {
     setWindowIcon(programIcon());
     setInfoBackColor(kLightGray);
     setCaption(controls_.aboutLabel,
-               displayText(std::string(kText112Contact1) + "\r" + std::string(kText113Contact2)));
+               displayText(std::string(kText112Contact1).append("\r").append(kText113Contact2)));
     state_.versionText = buildVersionText(kVersion);
     state_.restingText = state_.versionText;
     state_.hoverIndex = kNoItem;

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "support/WindowTests.h"
 #include "menu/ItemLayout.h"
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
@@ -63,7 +64,7 @@ private slots:
                 QVERIFY(drawn.save(QString::fromLocal8Bit(out) + "/" + name));
                 continue;
             }
-            const QString stored = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../../docs/modes/") + name;
+            const QString stored = QStringLiteral(QV_MODE_PICTURES "/") + name;
             const QImage kept = QImage(stored).convertToFormat(QImage::Format_RGB32);
             QVERIFY2(!kept.isNull(), qPrintable(stored + " is missing: run docs/make-mode-pictures.sh"));
             QVERIFY2(kept == drawn, qPrintable(name + " differs from the menu's pixels: run docs/make-mode-pictures.sh"));
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModePicturesTest)
+QV_WINDOW_TEST(ModePicturesTest)
 #include "ModePicturesTest.moc"

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <atomic>
 
+#include "support/WindowTests.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/PreviewCache.h"
 #include "support/TempDir.h"
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PicturesTest)
+QV_WINDOW_TEST(PicturesTest)
 #include "PicturesTest.moc"

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "support/WindowTests.h"
 #include "menu/gui/FocusRing.h"
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainKeyboardTest)
+QV_WINDOW_TEST(frmMainKeyboardTest)
 #include "frmMainKeyboardTest.moc"

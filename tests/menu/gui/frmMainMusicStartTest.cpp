@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/WindowTests.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
 #include "support/FakeSoundLayer.h"
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainMusicStartTest)
+QV_WINDOW_TEST(frmMainMusicStartTest)
 #include "frmMainMusicStartTest.moc"

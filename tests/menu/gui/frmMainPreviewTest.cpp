@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "support/WindowTests.h"
 #include "menu/gui/PreviewMusic.h"
 #include "menu/gui/ScriptPreview.h"
 
@@ -157,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainPreviewTest)
+QV_WINDOW_TEST(frmMainPreviewTest)
 #include "frmMainPreviewTest.moc"

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "support/WindowTests.h"
 #include "menu/ItemLayout.h"
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainScaleTest)
+QV_WINDOW_TEST(frmMainScaleTest)
 #include "frmMainScaleTest.moc"

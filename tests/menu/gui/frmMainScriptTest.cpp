@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "support/WindowTests.h"
 #include "menu/gui/frmMain.h"
 #include "platform/ProcessStarter.h"
 #include "support/FileWait.h"
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainScriptTest)
+QV_WINDOW_TEST(frmMainScriptTest)
 #include "frmMainScriptTest.moc"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/WindowTests.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
@@ -650,5 +651,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(frmMainTest)
+QV_WINDOW_TEST(frmMainTest)
 #include "frmMainTest.moc"
