@@ -18,10 +18,13 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "platform/ProcessStarter.h"
 #include "script/ScriptKeys.h"
 #include "script/ScriptLine.h"
 
 namespace qv::check {
+
+namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kItemFields = 6;
@@ -238,6 +241,32 @@ void ScriptChecker::checkKey(Section& section, const std::string& key, const std
     }
 }
 
+// A RUN program beside the menu is read as the menu starts it; one named by
+// an absolute path, or a bare name not beside the menu, is the user's
+// system's, worth a word only when this machine lacks it too.
+void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line) {
+    const std::string program = arguments.empty() ? std::string() : arguments[0];
+    const fs::path written = pathFromScriptName(program);
+    std::optional<fs::path> beside;
+    if (!program.empty() && !written.is_absolute()) {
+        beside = resolveExisting((place_.fileFolder / written).string());
+        if (!beside) beside = resolveExisting((runFolder() / written).string());
+    }
+    if (beside) {
+        if (const auto problem = launchProblem(*beside))
+            add("launch", line, true, "program " + inQuotes(program) + " cannot be started: " + *problem);
+        return;
+    }
+    const bool systemProgram =
+        written.is_absolute() || (!program.empty() && program.find_first_of("/\\") == std::string::npos);
+    if (probes_.programFound && !program.empty() && probes_.programFound(program)) return;
+    if (systemProgram)
+        add("program", line, false,
+            "program " + inQuotes(program) + " is expected on the user's system, and is not on this machine either");
+    else
+        add("program", line, false, "program " + inQuotes(program) + " is neither beside the menu nor on the PATH");
+}
+
 void ScriptChecker::checkItem(const std::string& value, int line) {
     const std::string caption = value.substr(0, value.find('|'));
     if (caption.empty() || caption == "-") return;  // a spacer
@@ -248,7 +277,13 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
     checkFile(parts[kIconField], line, false);
     checkFile(parts[kPreviewField], line, false);
     const std::string& command = parts[3];
-    if (trimBlanks(command).empty()) return;  // greyed on purpose
+    if (trimBlanks(command).empty()) {  // greyed on purpose: hovering it shows nothing
+        if (fields == kItemFields)
+            for (const auto& [field, name] : {std::pair{1, "info"}, std::pair{2, "status"}, std::pair{5, "preview"}})
+                if (!trimBlanks(parts[static_cast<size_t>(field)]).empty())
+                    add("greyed", line, false, std::string("the item's ") + name + " is never shown: the item has no command");
+        return;
+    }
     const menu::ItemAction action = menu::itemAction(command);
     switch (action.kind) {
         case menu::ItemAction::Kind::None:
@@ -269,15 +304,7 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
             }
             break;
         }
-        case menu::ItemAction::Kind::Run: {
-            const std::vector<std::string> arguments = menu::runArguments(action.argument);
-            const bool inPackage =
-                !arguments.empty() && (resolveExisting((place_.fileFolder / pathFromScriptName(arguments[0])).string()) ||
-                                       resolveExisting((runFolder() / pathFromScriptName(arguments[0])).string()));
-            if (arguments.empty() || (!inPackage && !(probes_.programFound && probes_.programFound(arguments[0]))))
-                add("program", line, false, "program " + inQuotes(arguments.empty() ? "" : arguments[0]) + " is neither beside the menu nor on the PATH");
-            break;
-        }
+        case menu::ItemAction::Kind::Run: checkRun(menu::runArguments(action.argument), line); break;
         case menu::ItemAction::Kind::Inf: {
             const std::string& name = action.argument;
             if (!resolveExisting(menu::absoluteInfName(name, runFolder().string())))

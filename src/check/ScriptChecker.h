@@ -90,6 +90,7 @@ private:
     void checkSection(const Section& section, int defaultMode);
     void checkKey(Section& section, const std::string& key, const std::string& value, int line);
     void checkItem(const std::string& value, int line);
+    void checkRun(const std::vector<std::string>& arguments, int line);
     void checkFile(const std::string& value, int line, bool music);
     FileVerdict judgeFile(const std::string& value, bool music);
     // kind: the finding's kind, for the summing up.

@@ -20,9 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int report(const std::string& file, const std::vector<check::Finding>& findings, std::ostream& out) {
+// Strict: a warning fails the check as an error does (as compilers'
+// -Werror), and is printed as one.
+int report(const std::string& file, std::vector<check::Finding> findings, std::ostream& out, bool strict) {
     bool errors = false;
-    for (const check::Finding& finding : findings) {
+    for (check::Finding& finding : findings) {
+        finding.error = finding.error || strict;
         out << check::formatFinding(file, finding) << "\n";
         errors = errors || finding.error;
     }
@@ -30,7 +33,7 @@ int report(const std::string& file, const std::vector<check::Finding>& findings,
 }
 
 int checkPackage(const std::string& input, OpenedPackage& opened, const check::CheckProbes& probes,
-                 std::ostream& out, std::ostream& err) {
+                 std::ostream& out, std::ostream& err, bool strict) {
     if (opened.names.empty()) {
         out << escapeControls(input) << ":1: error: the package holds no script: the menu does not start\n";
         return kDamaged;
@@ -78,12 +81,13 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
         err << "qvzinfo: cannot read the package's script\n";
         return kUsage;
     }
-    return report(input, findings, out);
+    return report(input, std::move(findings), out, strict);
 }
 
 }  // namespace
 
-int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err) {
+int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err,
+                 bool strict) {
     uint64_t size = 0;
     FileHandle file = openRegularFile(input, size);
     if (!file) {
@@ -96,7 +100,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
         int status = kSound;
         std::unique_ptr<OpenedPackage> opened = openPackage(input, err, status);
         if (!opened) return kUsage;  // a damaged package is an input that cannot be read
-        return checkPackage(input, *opened, probes, out, err);
+        return checkPackage(input, *opened, probes, out, err, strict);
     }
     std::error_code ec;
     std::vector<check::Finding> findings;
@@ -108,7 +112,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
         err << "qvzinfo: cannot read " << escapeControls(input) << "\n";
         return kUsage;
     }
-    return report(input, findings, out);
+    return report(input, std::move(findings), out, strict);
 }
 
 }  // namespace qv::info

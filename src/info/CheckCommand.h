@@ -4,7 +4,9 @@
 // the current folder, as the creator does; a package's script is its first
 // entry and its files are its entries (unpacked for the check into a
 // private folder that goes afterwards). Exit 0 without errors (warnings
-// allowed), 1 with errors, 2 when the input cannot be read.
+// allowed; strict: without any finding), 1 with errors (strict: with any
+// finding), 2 when the input cannot be read. qvzpack --strict and qvzmedium
+// check a script through it before they write anything.
 #include <ostream>
 #include <string>
 
@@ -12,6 +14,7 @@
 
 namespace qv::info {
 
-int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err);
+int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err,
+                 bool strict = false);
 
 }  // namespace qv::info

@@ -22,7 +22,7 @@ constexpr unsigned kProgramMode = 0755, kDataMode = 0644;
 constexpr size_t kMaxAddedFiles = 1000000;
 
 std::string describe(const CommandTarget& target) {
-    return target.named + (target.kind == CommandTarget::Kind::Run ? " (RUN" : " (INF") + ", line " +
+    return target.named + (target.kind == CommandTarget::Kind::Inf ? " (INF" : " (RUN") + ", line " +
            std::to_string(target.line) + ")";
 }
 
@@ -38,6 +38,23 @@ unsigned modeOf(const fs::path& file) {
     struct stat st {};
     if (stat(file.c_str(), &st) == 0 && (st.st_mode & 0111)) return kProgramMode;
     return kDataMode;
+}
+
+// The plain files under a folder, carried under destination; a file
+// already carried goes once. The reason when the folder cannot be taken.
+std::optional<std::string> addTree(const fs::path& source, const fs::path& destination, std::set<fs::path>& taken,
+                                   std::vector<DiscFile>& files) {
+    size_t count = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++count > kMaxAddedFiles) return "holds more than a million files";
+        // Only plain files travel; a link, device or pipe is no file of a disc.
+        const fs::path at = destination / it->path().lexically_relative(source);
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) && taken.insert(at).second)
+            files.push_back({it->path(), at, modeOf(it->path())});
+    }
+    if (ec) return "cannot be read: " + ec.message();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -58,6 +75,8 @@ std::vector<CommandTarget> commandTargets(std::FILE* script) {
         if (verb == "RUN") {
             const std::vector<std::string> words = splitCommandLine(argument);
             targets.push_back({CommandTarget::Kind::Run, words.empty() ? std::string() : words[0], number});
+            for (size_t i = 1; i < words.size(); ++i)
+                if (!words[i].empty()) targets.push_back({CommandTarget::Kind::Argument, words[i], number});
         } else if (verb == "INF") {
             targets.push_back({CommandTarget::Kind::Inf, std::string(argument), number});
         }
@@ -71,28 +90,47 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
     DiscPlan plan;
     std::set<fs::path> taken;
     for (const CommandTarget& target : targets) {
+        const bool run = target.kind == CommandTarget::Kind::Run;
+        const bool argument = target.kind == CommandTarget::Kind::Argument;
         const fs::path written = pathFromScriptName(target.named);
         if (written.is_absolute()) {
             // A file of the user's system (an installed program): not carried.
             std::error_code ec;
-            if (!fs::is_regular_file(written, ec)) plan.missing.push_back(describe(target));
+            if (run) plan.systemPrograms.push_back({describe(target), fs::is_regular_file(written, ec)});
+            else if (!argument) plan.missing.push_back(describe(target));
             continue;
         }
         const auto found = target.named.empty() ? std::nullopt : resolveExisting(target.named);
         std::error_code ec;
-        if (found && fs::is_regular_file(*found, ec)) {
-            const auto inside = insideHere(*found);
+        const fs::file_status status = found ? fs::status(*found, ec) : fs::file_status();
+        const auto inside = found ? insideHere(*found) : std::nullopt;
+        if (argument) {
+            // Words that name nothing here (options, addresses) are the program's business.
+            if (!inside || *inside == ".") continue;
+            if (fs::is_regular_file(status) && taken.insert(*inside).second) {
+                plan.targets.push_back({*found, *inside, modeOf(*found)});
+                plan.arguments.push_back(describe(target));
+            } else if (fs::is_directory(status)) {
+                if (auto refused = addTree(*found, *inside, taken, plan.targets)) {
+                    plan.refused = target.named + ": " + *refused;
+                    return plan;
+                }
+                plan.arguments.push_back(describe(target));
+            }
+            continue;
+        }
+        if (found && fs::is_regular_file(status)) {
             if (!inside) {
                 plan.missing.push_back(describe(target) + ": outside the script's folder, so not on the medium");
                 continue;
             }
             if (taken.insert(*inside).second)
-                plan.targets.push_back({*found, *inside, target.kind == CommandTarget::Kind::Run ? kProgramMode : kDataMode});
+                plan.targets.push_back({*found, *inside, run ? kProgramMode : kDataMode});
             continue;
         }
-        const bool bareProgram = target.kind == CommandTarget::Kind::Run && !target.named.empty() &&
-                                 target.named.find_first_of("/\\") == std::string::npos;
-        if (!(bareProgram && onPath && onPath(target.named))) plan.missing.push_back(describe(target));
+        const bool bareProgram = run && !target.named.empty() && target.named.find_first_of("/\\") == std::string::npos;
+        if (bareProgram) plan.systemPrograms.push_back({describe(target), onPath && onPath(target.named)});
+        else plan.missing.push_back(describe(target));
     }
 
     std::set<std::string> rootNames;
@@ -116,20 +154,8 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         if (fs::is_regular_file(status)) {
             if (taken.insert(name).second) plan.added.push_back({source, name, modeOf(source)});
         } else if (fs::is_directory(status)) {
-            size_t count = 0;
-            for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-                if (++count > kMaxAddedFiles) {
-                    plan.refused = addition + ": holds more than a million files";
-                    return plan;
-                }
-                // Only plain files travel; a link, device or pipe is no file of a disc.
-                // A file that a RUN or INF item already carries goes once.
-                if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
-                    taken.insert(name / it->path().lexically_relative(source)).second)
-                    plan.added.push_back({it->path(), name / it->path().lexically_relative(source), modeOf(it->path())});
-            }
-            if (ec) {
-                plan.refused = addition + ": cannot be read: " + ec.message();
+            if (auto refused = addTree(source, name, taken, plan.added)) {
+                plan.refused = addition + ": " + *refused;
                 return plan;
             }
         } else {
@@ -140,6 +166,15 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
     std::sort(plan.added.begin(), plan.added.end(),
               [](const DiscFile& a, const DiscFile& b) { return a.destination < b.destination; });
     return plan;
+}
+
+std::vector<std::string> discSummary(const DiscPlan& plan) {
+    std::vector<std::string> lines;
+    for (const std::string& argument : plan.arguments) lines.push_back("Carried, named by an item: " + argument);
+    for (const SystemProgram& program : plan.systemPrograms)
+        lines.push_back("Expected on the user's system: " + program.described +
+                        (program.foundHere ? "" : " (warning: not on this machine either)"));
+    return lines;
 }
 
 }  // namespace qv::medium

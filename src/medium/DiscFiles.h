@@ -1,9 +1,13 @@
 #pragma once
 // What a medium carries besides the menu and its runtime: every program a
-// RUN item starts by a relative path and every INF file, at the same path
-// from the medium's root as from the script's folder (the menu starts them
-// from the medium's root), and the files and folders named by --add (the
-// installers' payloads, documents), each under its own name at the root.
+// RUN item starts by a relative path, every file or folder a RUN command
+// line names as an argument (the release notes an opener shows) and every
+// INF file, at the same path from the medium's root as from the script's
+// folder (the menu starts them from the medium's root), and the files and
+// folders named by --add (the installers' payloads, documents), each under
+// its own name at the root. A RUN program named by an absolute path, or by
+// a bare name not found beside the script, is the user's system's: listed,
+// not carried.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,9 +19,11 @@
 namespace qv::medium {
 
 // A RUN or INF item of the script: the verb, the file as written and the
-// script line. Spacers and other commands are left out.
+// script line; a RUN command line's further words come as Argument (carried
+// only when they name a file or folder beside the script). Spacers and
+// other commands are left out.
 struct CommandTarget {
-    enum class Kind { Run, Inf };
+    enum class Kind { Run, Inf, Argument };
     Kind kind = Kind::Run;
     std::string named;
     int line = 0;
@@ -30,19 +36,31 @@ struct DiscFile {
     unsigned mode = 0644;
 };
 
+// A RUN program that the user's system is to have (xdg-open, /usr/bin/...).
+struct SystemProgram {
+    std::string described;  // the name as written, with its item's line
+    bool foundHere = false;  // on this machine (its PATH, or the absolute file)
+};
+
 struct DiscPlan {
-    std::vector<DiscFile> targets;       // RUN programs and INF files
+    std::vector<DiscFile> targets;       // RUN programs, RUN arguments and INF files
     std::vector<DiscFile> added;         // from --add
     std::vector<std::string> missing;    // targets found nowhere, by name
+    std::vector<std::string> arguments;  // RUN arguments carried, described
+    std::vector<SystemProgram> systemPrograms;
     std::optional<std::string> refused;  // an --add that cannot be taken, with the reason
 };
 
 // Looks the targets up from the current folder (the script's files are
-// looked for there) by the case-blind rule. A RUN program without a folder
-// part that is not there is fine when onPath finds it. reserved: names at
-// the medium's root that an --add may not take.
+// looked for there) by the case-blind rule. onPath tells whether a system
+// program is on this machine (a warning when not). reserved: names at the
+// medium's root that an --add may not take.
 DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<std::string>& additions,
                   const std::vector<std::string>& reserved,
                   const std::function<bool(std::string_view program)>& onPath);
+
+// The summary's lines on what the items name: the RUN arguments carried and
+// the programs expected on the user's system.
+std::vector<std::string> discSummary(const DiscPlan& plan);
 
 }  // namespace qv::medium

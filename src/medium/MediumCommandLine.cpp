@@ -8,19 +8,21 @@
 namespace qv::medium {
 
 const char* const kMediumUsage =
-    "Usage: qvzmedium [--force] [--add PATH]... SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] [--add PATH]... SCRIPT IMAGE.iso\n"
+    "Usage: qvzmedium [--force] [--no-check] [--add PATH]... SCRIPT DIR\n"
+    "       qvzmedium [--label LABEL] [--no-check] [--add PATH]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
     "a RUN item starts by a relative path and every INF file (at the same path\n"
     "as beside the script), into the folder DIR or into an ISO 9660 disc image.\n"
     "Files the script names are looked for from the current folder, as qvzpack\n"
-    "does.\n"
+    "does. The script is checked first, as qvzinfo check does: with an error\n"
+    "nothing is written.\n"
     "  --add PATH     carry a file or folder too, under its own name at the\n"
     "                 medium's root (installers' payloads, documents); repeatable\n"
     "  --force        write into a DIR that holds other files (they stay; only\n"
     "                 the files of the medium are replaced)\n"
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
+    "  --no-check     write the medium without checking the script first\n"
     "  --help, --version\n"
     "Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
 
@@ -40,11 +42,12 @@ bool endsWithIso(const std::string& name) {
 }  // namespace
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
-    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a' };
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
         {"add", required_argument, nullptr, kAdd},
+        {"no-check", no_argument, nullptr, kNoCheck},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -65,6 +68,7 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         if (option == -1) break;
         switch (option) {
             case kForce: line.force = true; break;
+            case kNoCheck: line.check = false; break;
             case kLabel:
                 label = optarg;
                 labelGiven = true;

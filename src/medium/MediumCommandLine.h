@@ -1,7 +1,7 @@
 #pragma once
 // The medium writer's command line:
-//   qvzmedium [--force] SCRIPT DIR
-//   qvzmedium [--label LABEL] SCRIPT IMAGE.iso
+//   qvzmedium [--force] [--no-check] SCRIPT DIR
+//   qvzmedium [--label LABEL] [--no-check] SCRIPT IMAGE.iso
 // A target whose name ends in ".iso" (any case) is a disc image.
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ struct MediumCommandLine {
     std::string target;
     bool image = false;
     bool force = false;
+    bool check = true;  // the checker reads the script first (--no-check: not)
     std::string label;  // checked and upper case; empty: from the script
     std::vector<std::string> additions;  // --add PATH, in order
 };

@@ -97,6 +97,10 @@ int MediumRun::run(const MediumCommandLine& line) {
     const auto scriptPath = resolveExisting(line.script);
     std::error_code ec;
     if (!scriptPath || !fs::is_regular_file(*scriptPath, ec)) return fail(line.script + ": no such script").status;
+    // A script the checker finds an error in makes a medium that breaks in
+    // front of its users: nothing is written, as a compiler stops.
+    if (const int status = line.check && setup_.checkScript ? setup_.checkScript(line.script) : 0; status != 0)
+        return status >= 128 ? status : fail(line.script + ": the checker found errors; nothing was written").status;
     const std::optional<std::string> menuName = menuNameFor(line.script);
     if (!menuName) return fail(line.script + ": a menu name cannot be made from this script's name").status;
 
@@ -183,6 +187,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto failed = fillDisc(staging, disc)) return failed->status;
     missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
     for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
+    for (const std::string& text : discSummary(disc)) log_.log(text);
     log_.log("Menu: " + *menuName + " (" + megabytes(treeSize(staging.path() / *menuName)) + ")");
     const uint64_t size = treeSize(staging.path());
     if (auto stop = stopped()) return stop->status;

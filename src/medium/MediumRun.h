@@ -1,5 +1,6 @@
 #pragma once
-// One run of the medium writer: the self-running menu (the creator's run,
+// One run of the medium writer: the script checked first (an error writes
+// nothing), then the self-running menu (the creator's run,
 // as qvzpack SCRIPT NAME /S writes it), the runtime folder beside it with
 // the licences of what it holds, autorun.sh, the programs and INF files the
 // script's items start and what --add names, put together in a hidden staging folder and then moved into
@@ -41,6 +42,10 @@ struct MediumSetup {
     FindLicences licences;
     // Whether a RUN program without a folder part is on the PATH.
     std::function<bool(std::string_view)> onPath;
+    // The checker on the script, its findings printed as qvzinfo check
+    // prints them; its status as qvzinfo check's (0 no error, 1 errors, 2
+    // unreadable, 128 + signal). None given: the script is not checked.
+    std::function<int(const std::string& script)> checkScript;
 };
 
 // The setup of the installed program: Qt's plugin folder as built, the

@@ -47,4 +47,9 @@ std::vector<std::string> infArguments(std::string_view argument, std::string_vie
     return expandInstallCommand(splitCommandLine(installCommand), file);
 }
 
+std::string startFailureText(const std::vector<std::string>& arguments, std::string_view reason) {
+    return "Could not start " + escapeControls(arguments.empty() ? std::string() : arguments[0]) + ": " +
+           escapeControls(std::string(reason));
+}
+
 }  // namespace qv::menu

@@ -34,4 +34,8 @@ std::vector<std::string> runArguments(std::string_view argument);
 std::vector<std::string> infArguments(std::string_view argument, std::string_view installCommand,
                                       std::string_view currentFolder);
 
+// The words a start that failed is told by, on standard error and in the
+// status line: "Could not start PROGRAM: REASON" (control characters escaped).
+std::string startFailureText(const std::vector<std::string>& arguments, std::string_view reason);
+
 }  // namespace qv::menu

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -74,6 +78,49 @@ std::optional<std::vector<std::string>> scriptInterpreter(const fs::path& script
     return interpreter;
 }
 
+std::optional<std::string> launchProblem(const fs::path& program) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(program, ec);
+    if (fs::is_directory(status)) return "it is a folder, not a program";
+    if (!fs::is_regular_file(status)) return "it is not a file";
+    const FileHandle file = openRegularFile(program);
+    if (!file) return "it cannot be read";
+    // As much of the file as the kernel reads for its "#!" line.
+    char head[256];
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    const std::string_view text(head, got);
+    if (text.starts_with("\x7f" "ELF")) return std::nullopt;  // a compiled program
+    if (text.starts_with("\xEF\xBB\xBF#!"))
+        return "a byte-order mark stands before its #! line, so the system does not see the line";
+    if (!text.starts_with("#!")) {
+        const bool textFile = text.find('\0') == std::string_view::npos;
+        return textFile ? "it is a text file without a #! line: the system does not know what runs it"
+                        : "it is not a program the system can run";
+    }
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+        if (got == sizeof head) return "its #! line is longer than the 256 bytes the system reads of it";
+        end = got;
+    }
+    const std::string_view line = text.substr(2, end - 2);
+    if (!line.empty() && line.back() == '\r')
+        return "its #! line ends in a carriage return: it was saved with Windows line endings";
+    const std::string_view trimmed = trimBlanks(line);
+    const std::string interpreter(trimmed.substr(0, trimmed.find_first_of(" \t")));
+    if (interpreter.empty()) return "its #! line names no interpreter";
+    if (interpreter[0] != '/')
+        return "its #! line names the interpreter " + interpreter +
+               " without a full path: the system looks for it in the folder the menu runs in";
+    if (fs::equivalent(fs::path(interpreter), program, ec)) return "its #! line names the script itself";
+    // The interpreters every desktop system has (Debian's, Ubuntu's, Fedora's).
+    static constexpr std::string_view kDesktopBase[] = {
+        "/bin/sh",   "/bin/bash",   "/bin/dash", "/usr/bin/sh",   "/usr/bin/bash",
+        "/usr/bin/dash", "/usr/bin/env", "/bin/env", "/usr/bin/perl", "/usr/bin/python3"};
+    if (std::find(std::begin(kDesktopBase), std::end(kDesktopBase), interpreter) == std::end(kDesktopBase))
+        return "its interpreter " + interpreter + " is not one that every desktop system has";
+    return std::nullopt;
+}
+
 std::optional<fs::path> resolveProgram(std::string_view program, std::string_view searchPath) {
     if (program.empty()) return std::nullopt;
     const bool hasFolder = program.find_first_of("/\\") != std::string_view::npos;
@@ -104,16 +151,17 @@ std::optional<fs::path> findProgram(std::string_view program) {
     return resolveProgram(program, path ? path : "/usr/local/bin:/usr/bin:/bin");
 }
 
-bool DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return false;
+StartOutcome DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return {Failure::saying("no program is named")};
     const auto program = findProgram(arguments[0]);
-    if (!program) return false;
+    if (!program) return {Failure::saying("found neither beside the menu nor on the PATH")};
     std::vector<std::string> argv = arguments;
     std::string file = program->string();
     if (!isExecutable(*program)) {
         // A script without execute permission goes to its interpreter.
         std::vector<std::string> interpreter = scriptInterpreter(*program).value_or(std::vector<std::string>{});
-        if (interpreter.empty()) return false;
+        if (interpreter.empty())
+            return {Failure::saying(launchProblem(*program).value_or("it is not a program the system can run"))};
         file = interpreter[0];
         interpreter.push_back(program->string());
         argv.erase(argv.begin());
@@ -124,28 +172,38 @@ bool DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
     raw.push_back(nullptr);
 
     // Double fork: the started program belongs to no one and leaves no zombie.
+    // The grandchild hands a failed exec's error number back through the pipe.
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {Failure::ofErrno()};
     UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
     const pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) return {Failure::ofErrno()};
     if (child == 0) {
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0) {
             execv(file.c_str(), raw.data());
-            const char failed = 1;
-            (void)!write(writeEnd.get(), &failed, 1);
+            const int error = errno;
+            (void)!write(writeEnd.get(), &error, sizeof error);
             _exit(127);
         }
+        const int error = errno;
+        if (grandchild < 0) (void)!write(writeEnd.get(), &error, sizeof error);
         _exit(grandchild < 0 ? 1 : 0);
     }
     writeEnd.reset();
     int status = 0;
-    waitpid(child, &status, 0);
-    char failed = 0;
-    const bool execFailed = read(readEnd.get(), &failed, 1) == 1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !execFailed;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    if (read(readEnd.get(), &error, sizeof error) == static_cast<ssize_t>(sizeof error)) {
+        // The kernel's "not found" for a script means its "#!" line: say which fault it is.
+        if (error == ENOENT || error == ENOEXEC)
+            if (auto problem = launchProblem(*program)) return {Failure::saying(*problem)};
+        return {Failure::ofError(error)};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {Failure::saying("the start was interrupted")};
+    return {};
 }
 
 std::string shortPathName(std::string_view absolutePath) {

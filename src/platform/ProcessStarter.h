@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Failure.h"
+
 namespace qv {
 
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
@@ -25,16 +27,28 @@ std::optional<std::filesystem::path> findProgram(std::string_view program);
 // started through it.
 std::optional<std::vector<std::string>> scriptInterpreter(const std::filesystem::path& script);
 
+// Why a program the menu runs could not be started by the rule above
+// (not found, not a program, a "#!" line the kernel cannot follow), read
+// from its file as the checker reads a medium's RUN targets; nothing when
+// it can be started.
+std::optional<std::string> launchProblem(const std::filesystem::path& program);
+
+// How a start went: true when the program started, else why not.
+struct StartOutcome {
+    Failure failure;
+    explicit operator bool() const { return !failure; }
+};
+
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;
-    // arguments[0] is the program. False when it could not be started.
-    virtual bool start(const std::vector<std::string>& arguments) = 0;
+    // arguments[0] is the program.
+    virtual StartOutcome start(const std::vector<std::string>& arguments) = 0;
 };
 
 class DetachedProcessStarter : public ProcessStarter {
 public:
-    bool start(const std::vector<std::string>& arguments) override;
+    StartOutcome start(const std::vector<std::string>& arguments) override;
 };
 
 // The absolute path of an existing file (matched by the case-blind rule), or

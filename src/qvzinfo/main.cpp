@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "info/PackageInfo.h"
-#include "music/MusicProbe.h"
+#include "info/ProgramProbes.h"
 #include "platform/OwnProgram.h"
-#include "platform/ProcessStarter.h"
 #include "platform/StopSignals.h"
-#include "qvzinfo/PictureProbe.h"
 
 int main(int argc, char** argv) {
     // A stop signal ends an extraction between entries, its temporary files removed.
@@ -19,9 +17,6 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) fails an extraction's write as a full
     // disk does, and the extraction removes what it wrote.
     std::signal(SIGXFSZ, SIG_IGN);
-    qv::check::CheckProbes probes;
-    probes.pictureProblem = qv::info::pictureProbe(qv::ownProgramFile(argv[0]), std::cerr);
-    probes.musicOpens = qv::music::musicFileOpens;
-    probes.programFound = [](const std::string& program) { return qv::findProgram(program).has_value(); };
+    const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(argv[0]), "qvzinfo", std::cerr);
     return qv::info::runPackageInfo(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, probes);
 }

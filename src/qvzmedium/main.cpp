@@ -8,6 +8,8 @@
 
 #include "creator/CreatorSink.h"
 #include "creator/LogLine.h"
+#include "info/CheckCommand.h"
+#include "info/ProgramProbes.h"
 #include "medium/MediumRun.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
@@ -39,6 +41,12 @@ int main(int argc, char** argv) {
     // the run removes what it made, instead of dying with it half-written.
     std::signal(SIGXFSZ, SIG_IGN);
     ConsoleSink log;
-    return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
-                                        [] { return qv::medium::systemSetup(programFolder()); });
+    return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr, [] {
+        qv::medium::MediumSetup setup = qv::medium::systemSetup(programFolder());
+        setup.checkScript = [probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr)](
+                                const std::string& script) {
+            return qv::info::checkCommand(script, probes, std::cout, std::cerr);
+        };
+        return setup;
+    });
 }

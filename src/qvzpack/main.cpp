@@ -3,9 +3,11 @@
 #include <csignal>
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "creator/CreatorRun.h"
 #include "creator/LogLine.h"
 #include "creator/gui/Form1.h"
+#include "info/CheckCommand.h"
+#include "info/ProgramProbes.h"
 #include "platform/ProductVersion.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
@@ -46,11 +50,14 @@ int runHeadless(const std::string& commandLine) {
 }
 
 constexpr const char* kHelpText =
-    "Usage: qvzpack <scriptfile> [<packagefile>] [/S] [/Q]\n"
+    "Usage: qvzpack [--strict] <scriptfile> [<packagefile>] [/S] [/Q]\n"
     "Packs a menu script and every file it names into a package for the menu\n"
     "program: a companion package, or with /S a self-running menu. /Q closes\n"
     "the window when all went well. Without a display the log goes to standard\n"
-    "output. Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
+    "output. --strict checks the script first, as qvzinfo check --strict does:\n"
+    "any finding, a warning too, is printed and nothing is written (exit 1).\n"
+    "Exit status: 0 complete, 1 written but files missing (--strict: findings,\n"
+    "nothing written), 2 failure.\n";
 
 // --help, -h and --version anywhere on the line; nothing else is an option
 // of this form.
@@ -69,6 +76,17 @@ bool answeredOption(int argc, char** argv) {
     return false;
 }
 
+// --strict: the script's findings printed, and any of them ends the run
+// before anything is written. Its status; 0 lets the run go on.
+int strictCheck(const std::string& commandLine) {
+    const qv::creator::CommandLine line = qv::creator::parseCommandLine(commandLine);
+    if (line.outcome != qv::creator::CommandLine::Outcome::Run) return 0;  // the run shows the usage
+    const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
+    const int status = qv::info::checkCommand(line.scriptFile, probes, std::cout, std::cerr, true);
+    if (status == 1) std::fprintf(stderr, "qvzpack: --strict: the script has findings (above); nothing was written\n");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +100,13 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) fails the write as a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    const std::string commandLine = qv::creator::joinArguments(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto strictOption = std::find(arguments.begin(), arguments.end(), "--strict");
+    const bool strict = strictOption != arguments.end();
+    if (strict) arguments.erase(strictOption);
+    const std::string commandLine = qv::creator::joinArguments(arguments);
+    if (strict)
+        if (const int status = strictCheck(commandLine)) return status;
     if (!haveDisplay()) return runHeadless(commandLine);
     // A display that cannot be opened is no display: the platforms are
     // tried in turn and the last one, which needs none, means headless.

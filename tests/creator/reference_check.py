@@ -58,6 +58,7 @@ def reference(args, menu_program):
     if not package:
         package = script.split(".")[0] + (".EXE" if self_running else ".QVZ")
     files, missing, seen, left_out = [(script, script.replace("\\", "/").split("/")[-1])], set(), set(), False
+    not_found = False
     seen.add(files[0][1])
     path = find(script)
     with open(path, "rb") as f:
@@ -99,7 +100,7 @@ def reference(args, menu_program):
                 if name not in missing:
                     log.append("File not found: " + name)
                     missing.add(name)
-                    left_out = True
+                    left_out = not_found = True
                 continue
             if os.path.getsize(found) >= 1 << 24:
                 log.append("File to large (64k): " + name)
@@ -107,6 +108,9 @@ def reference(args, menu_program):
                 continue
             files.append((name, stored))
             seen.add(stored)
+    if not_found:
+        # Where files were looked for, once, when any was not found there.
+        log.append("Files were looked for in " + os.getcwd())
     out = bytearray()
     if self_running:
         with open(menu_program, "rb") as f:

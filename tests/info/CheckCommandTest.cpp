@@ -34,6 +34,21 @@ TEST(CheckCommandTest, AScriptsFindingsInEditorFormatAndItsStatus) {
     EXPECT_EQ(clean.out, "");
 }
 
+// --strict: a warning fails the check as an error does, as compilers' -Werror.
+TEST(CheckCommandTest, StrictCountsWarningsAsErrors) {
+    TempDir dir;
+    ScopedCurrentDir cd(dir.path());
+    dir.write("menu.def", "[Quvaro]\nTITEL=x\nITEM=Q|||QUIT||\n");
+    for (const auto& arguments : {std::vector<std::string>{"check", "--strict", "menu.def"},
+                                  std::vector<std::string>{"--strict", "check", "menu.def"}}) {
+        const auto ran = qvzinfo(arguments);
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.out, "menu.def:2: error: unknown key 'TITEL' is ignored; did you mean TITLE?\n");
+    }
+    dir.write("menu.def", "[Quvaro]\nITEM=Q|||QUIT||\n");
+    EXPECT_EQ(qvzinfo({"check", "--strict", "menu.def"}).status, 0);
+}
+
 // A package's script is its first entry and its files are its entries:
 // a picture that was packed counts, one that was not does not.
 TEST(CheckCommandTest, APackageIsCheckedByItsEntries) {

@@ -14,6 +14,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
+#include "support/MediumRunFixture.h"
 #include "support/RecordingSink.h"
 #include "platform/TempFolder.h"
 #include "support/TempDir.h"
@@ -21,109 +22,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qv::medium::LoaderListing;
+using qv::test::kScript;
+using qv::test::listing;
+using qv::test::MediumRunTest;
+using qv::test::modeOf;
+using qv::test::Ran;
 using qv::test::readFile;
-
-constexpr char kScript[] = "[Quvaro]\nBACKPICTURE=back.png\nITEM=Go|info|status|QUIT|icon.png|\n";
-
-std::string text(const fs::path& file) {
-    const auto bytes = readFile(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-unsigned modeOf(const fs::path& file) {
-    struct stat info {};
-    return stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-// What a folder holds, by relative path.
-std::vector<std::string> listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().lexically_relative(folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct Ran {
-    int status;
-    std::string err;
-};
-
-// Open to the tables and the forked runs below, which prepare it.
-class MediumRunTest : public testing::Test {
-public:
-    MediumRunTest() : source(dir.path() / "src"), tools(dir.path() / "tools"), here(makeSource()) {}
-
-    fs::path makeSource() {
-        dir.write("src/menu.def", kScript);
-        dir.write("src/back.png", "a background");
-        dir.write("src/icon.png", "an icon");
-        dir.write("tools/quvaro", "the menu program");
-        dir.write("tools/libs/libQt6Core.so.6", "core library");
-        dir.write("tools/libs/libQt6XcbQpa.so.6", "xcb library");
-        dir.write("tools/libs/libsound.so.1", "sound library");
-        dir.write("tools/libs/libcodec.so.2", "codec library");
-        for (const auto& plugin : qv::medium::menuPlugins())
-            dir.write("tools/plugins/" + std::string(plugin.folder) + "/" + std::string(plugin.file), "plugin");
-        for (std::string_view font : qv::medium::menuFontFiles()) dir.write("tools/fonts/" + std::string(font), "font");
-        dir.write("tools/fonts/LICENSE", "licence");
-        dir.write("tools/doc/qt/copyright", "Qt's terms");
-        return source;
-    }
-
-    qv::medium::MediumSetup setup() {
-        qv::medium::MediumSetup setup;
-        setup.programFolder = tools;
-        setup.sources = {tools / "plugins",
-                         {tools / "fonts"},
-                         {tools / "no-licence", tools / "fonts/LICENSE"},
-                         {{"libsound.so.1", soundMissing ? fs::path() : tools / "libs/libsound.so.1"}}};
-        setup.listLibraries = [this](const fs::path& file) -> std::optional<LoaderListing> {
-            if (unlistable) return std::nullopt;
-            LoaderListing listing;
-            listing.libraries.push_back({"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6"});
-            if (file.filename() == "quvaro")
-                listing.libraries.push_back({"libQt6Core.so.6", tools / "libs/libQt6Core.so.6"});
-            else if (file.filename() == "libsound.so.1")
-                listing.libraries.push_back({"libcodec.so.2", tools / "libs/libcodec.so.2"});
-            else
-                listing.libraries.push_back({"libQt6XcbQpa.so.6", tools / "libs/libQt6XcbQpa.so.6"});
-            if (!missingLibrary.empty()) listing.missing.push_back(missingLibrary);
-            return listing;
-        };
-        setup.strip = [this](const fs::path& from, const fs::path& to) {
-            ++strips;
-            if (onStrip) onStrip();
-            if (stripFails) return false;
-            std::ofstream(to, std::ios::binary) << "stripped " << text(from);
-            return true;
-        };
-        // Every runtime file is the one package's, but the codec is nobody's when asked.
-        setup.licences = [this](const std::vector<fs::path>& files) {
-            qv::medium::LicenceSources sources{{{"qt", tools / "doc/qt/copyright"}}, {}};
-            for (const fs::path& file : files)
-                if (codecUnowned && file.filename() == "libcodec.so.2") sources.unowned.push_back(file);
-            return sources;
-        };
-        setup.onPath = [](std::string_view program) { return program == "xdg-open"; };
-        return setup;
-    }
-
-    Ran medium(std::vector<std::string> arguments) {
-        std::ostringstream out, err;
-        const int status = qv::medium::runMediumProgram(arguments, sink, out, err, [this] { return setup(); });
-        return {status, err.str()};
-    }
-
-    qv::test::TempDir dir;
-    fs::path source, tools;
-    qv::test::ScopedCurrentDir here;
-    qv::test::RecordingSink sink;
-    bool unlistable = false, stripFails = false, soundMissing = false, codecUnowned = false;
-    std::string missingLibrary;
-    int strips = 0;
-    std::function<void()> onStrip;
-};
+using qv::test::text;
 
 TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     const Ran ran = medium({"menu.def", "../medium"});
@@ -263,8 +168,9 @@ TEST_F(MediumRunTest, ATargetFoundNowhereOrALicenceMissingIsNamedAndGivesStatusO
     const Ran ran = medium({"menu.def", "../medium"});
     EXPECT_EQ(ran.status, qv::medium::kExitFilesMissing) << ran.err;
     EXPECT_TRUE(fs::exists(dir.path() / "medium/MENU.EXE"));
+    // A bare name not beside the script is the user's system's: named, not missing.
     for (const std::string line : {"Not found, left out of the medium: Setup/install.sh (RUN, line 4)",
-                                   "Not found, left out of the medium: nowhere-tool (RUN, line 5)",
+                                   "Expected on the user's system: nowhere-tool (RUN, line 5) (warning: not on this machine either)",
                                    "Not found, left out of the medium: driver.inf (INF, line 6)"})
         EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), line), sink.lines.end()) << line;
     EXPECT_NE(std::find_if(sink.lines.begin(), sink.lines.end(),

@@ -41,11 +41,13 @@ public:
 
 class FakeProcessStarter : public ProcessStarter {
 public:
-    bool start(const std::vector<std::string>& arguments) override {
+    StartOutcome start(const std::vector<std::string>& arguments) override {
         started.push_back(arguments);
-        return !arguments.empty();
+        if (arguments.empty()) return {Failure::saying("no program is named")};
+        return {failWith};
     }
     std::vector<std::vector<std::string>> started;
+    Failure failWith;  // set: every start fails with it
 };
 
 class FakeMessageBox : public MessageBoxService {

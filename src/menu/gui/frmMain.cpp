@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
@@ -342,17 +343,26 @@ void frmMain::RunItem(int index) {
         case ItemAction::Kind::None: break;
         case ItemAction::Kind::Menu: LoadMenu(action.argument); break;
         case ItemAction::Kind::Quit: close(); break;
-        case ItemAction::Kind::Run:
-            if (services_.processes) services_.processes->start(runArguments(action.argument));
-            break;
+        case ItemAction::Kind::Run: startItem(runArguments(action.argument)); break;
         case ItemAction::Kind::Inf: {
             std::error_code ec;
             const auto arguments =
                 infArguments(action.argument, state_.infInstallCommand, std::filesystem::current_path(ec).string());
-            if (!arguments.empty() && services_.processes) services_.processes->start(arguments);
+            if (!arguments.empty()) startItem(arguments);
             break;
         }
     }
+}
+
+// A program that could not be started is said on standard error and in
+// the status line, with the system's reason.
+void frmMain::startItem(const std::vector<std::string>& arguments) {
+    if (!services_.processes) return;
+    const StartOutcome outcome = services_.processes->start(arguments);
+    if (outcome) return;
+    const std::string text = startFailureText(arguments, outcome.failure.reason());
+    std::fprintf(stderr, "quvaro: %s\n", text.c_str());
+    setCaption(controls_.statusLine, displayText(text));
 }
 
 // --- Mouse and keyboard: ItemInput's ---------------------------------------

@@ -115,6 +115,7 @@ private:
     std::optional<QPixmap> picture(const std::string& path, int place, PictureFit fit);
     void showPreview(const std::string& file);
     void previewReady(const std::string& file);
+    void startItem(const std::vector<std::string>& arguments);
 
     friend class ItemInput;  // hovers, runs and focuses the items
 

@@ -1,4 +1,4 @@
-// The author's own words on the screen: RUN delivers its command line as written, #RRGGBB colours, the resting status text of STATUSTEXT (else the version text).
+// The author's own words on the screen: RUN delivers its command line as written (or says why it could not start), #RRGGBB colours, the resting status text of STATUSTEXT (else the version text).
 #include <QLabel>
 #include <QtTest>
 #include <filesystem>
@@ -35,6 +35,24 @@ private slots:
         const auto bytes = qv::test::readFile(listing);
         QCOMPARE(std::string(bytes.begin(), bytes.end()),
                  std::string("--Lang=de\nDocs/ReadMe.html\nTwo Words\n"));
+    }
+
+    // A program that cannot be started says why in the status line (and on
+    // standard error): a script saved with Windows line endings, one missing.
+    void aFailedStartIsToldInTheStatusLine() {
+        const std::filesystem::path program = dir->write("cd/install.sh", "#!/bin/sh\r\necho\r\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        qv::DetachedProcessStarter starter;
+        realProcesses = &starter;
+        auto window = windowOnScript("[Quvaro]\nITEM=Install|||RUN install.sh||\nITEM=Gone|||RUN ./gone.sh||\n");
+        QVERIFY(window);
+        clickOn(itemCaption(*window, 0));
+        QCOMPARE(statusLine(*window)->text(),
+                 QString("Could not start install.sh: its #! line ends in a carriage return: it was saved with Windows "
+                         "line endings"));
+        clickOn(itemCaption(*window, 1));
+        QCOMPARE(statusLine(*window)->text(),
+                 QString("Could not start ./gone.sh: found neither beside the menu nor on the PATH"));
     }
 
     void hexColoursAndTheRestingStatusText() {

@@ -1,7 +1,8 @@
-#include "qvzinfo/PictureProbe.h"
+#include "info/PictureProbe.h"
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -39,22 +40,24 @@ Decodes openModule(const fs::path& programFile, std::string& why) {
 
 }  // namespace
 
-std::function<std::string(const std::string&)> pictureProbe(const fs::path& programFile, std::ostream& err) {
+std::function<std::string(const std::string&)> pictureProbe(const fs::path& programFile, std::string programName,
+                                                             std::ostream& err) {
     // Opened once, at the first picture; a module that is missing is said once.
     struct Lazy {
         fs::path program;
+        std::string name;
         std::ostream* err;
         bool tried = false;
         Decodes decodes = nullptr;
     };
-    auto lazy = std::make_shared<Lazy>(Lazy{programFile, &err});
+    auto lazy = std::make_shared<Lazy>(Lazy{programFile, std::move(programName), &err});
     return [lazy](const std::string& path) {
         if (!lazy->tried) {
             lazy->tried = true;
             std::string why;
             lazy->decodes = openModule(lazy->program, why);
             if (!lazy->decodes)
-                *lazy->err << "qvzinfo: pictures are not checked: " << kModuleName << " cannot be opened (" << why
+                *lazy->err << lazy->name << ": pictures are not checked: " << kModuleName << " cannot be opened (" << why
                            << ")\n";
         }
         char why[512] = "";

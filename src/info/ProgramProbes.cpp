@@ -1,0 +1,18 @@
+#include "info/ProgramProbes.h"
+
+#include "info/PictureProbe.h"
+#include "music/MusicProbe.h"
+#include "platform/ProcessStarter.h"
+
+namespace qv::info {
+
+check::CheckProbes programProbes(const std::filesystem::path& programFile, std::string programName,
+                                 std::ostream& err) {
+    check::CheckProbes probes;
+    probes.pictureProblem = pictureProbe(programFile, std::move(programName), err);
+    probes.musicOpens = music::musicFileOpens;
+    probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
+    return probes;
+}
+
+}  // namespace qv::info
