@@ -262,6 +262,19 @@ def main():
                                 capture_output=True, env={k: v for k, v in os.environ.items() if k != "DISPLAY"})
         with open(os.path.join(demo, "DEMO.EXE"), "rb") as a, open(os.path.join(medium, "DEMO.EXE"), "rb") as b:
             check("the medium's menu has qvzpack /S's bytes", packed.returncode == 0 and a.read() == b.read())
+        size = os.path.getsize(os.path.join(medium, "DEMO.EXE"))
+        check("the menu carries no debugging information (under 1.5 MB)", size < 1.5e6, "%d bytes" % size)
+        # The README's figures are the ones the summary prints.
+        with open(os.path.join(os.path.dirname(DEMO), os.pardir, "README.md")) as readme:
+            prose = " ".join(readme.read().split())
+        runtime = re.search(r"in quvaro-runtime \(([0-9.]+ MB)\)", made.stdout)
+        menu = re.search(r"Menu: DEMO.EXE \(([0-9.]+ MB)\)", made.stdout)
+        whole = re.search(r"Medium written: .* \(([0-9.]+ MB)\)", made.stdout)
+        stated = re.search(r"prints a runtime of ([0-9.]+ MB) .*?a menu of ([0-9.]+ MB) and a whole medium of ([0-9.]+ MB)",
+                           prose)
+        printed = tuple(m.group(1) if m else None for m in (runtime, menu, whole))
+        check("README's demo sizes are what qvzmedium prints", stated is not None and stated.groups() == printed,
+              "%s against %s" % (stated.groups() if stated else None, printed))
 
         with open(os.path.join(medium, "quvaro-runtime", "BASE.txt")) as note:
             base_note = note.read()
