@@ -177,7 +177,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     if (scan.anyMissing || scan.anyRefused || scan.anyNameTaken) result.quietClose = false;
     result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused || scan.anyNameTaken;
     for (const FileEntry& entry : scan.files) result.inputs.push_back(entry.file);
-    if (scan.anyMissing) sink_.log(lookedForLine(line.scriptFile));
+    if (scan.anyMissing) sink_.log(lookedForLine(scriptPath->string()));
     if (outputId_)
         for (const FileEntry& entry : scan.files)
             if (identityOf(entry.file) == outputId_) return fail(result, wouldReplace(entry.sourcePath));

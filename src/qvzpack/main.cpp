@@ -17,6 +17,7 @@
 #include "creator/gui/Form1.h"
 #include "info/CheckCommand.h"
 #include "info/ProgramProbes.h"
+#include "platform/CaseBlindPath.h"
 #include "platform/ProductVersion.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
@@ -81,8 +82,11 @@ bool answeredOption(int argc, char** argv) {
 int strictCheck(const std::string& commandLine) {
     const qv::creator::CommandLine line = qv::creator::parseCommandLine(commandLine);
     if (line.outcome != qv::creator::CommandLine::Outcome::Run) return 0;  // the run shows the usage
+    // The creator's line names the script in upper case; the file is found by the case-blind rule.
+    const auto script = qv::resolveExisting(line.scriptFile);
     const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
-    const int status = qv::info::checkCommand(line.scriptFile, probes, std::cout, std::cerr, true);
+    const int status =
+        qv::info::checkCommand(script ? script->string() : line.scriptFile, probes, std::cout, std::cerr, true);
     if (status == 1) std::fprintf(stderr, "qvzpack: --strict: the script has findings (above); nothing was written\n");
     return status;
 }

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""A newcomer's disc, through the real programs: a script without its main
+page is stopped by qvzpack --strict and qvzmedium (nothing written); the
+files and folders RUN command lines name travel with the medium, programs of
+the user's system are expected, not missing; an install script saved with
+Windows line endings is found before the disc is written; packing from the
+script's parent folder says where files were looked for; and under Xvfb a
+click on an item whose program cannot start says why on standard error and
+in the status line."""
+import os
+import subprocess
+import sys
+
+from e2e_support import check, ended, finish, screenshot, settled, window_id, xvfb_and_workspace
+
+BIN = os.path.abspath(sys.argv[1])
+
+
+def run(args, cwd, env):
+    return subprocess.run(args, cwd=cwd, env=env, capture_output=True, text=True)
+
+
+def write(path, text, mode=0o644):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    os.chmod(path, mode)
+
+
+def main():
+    with xvfb_and_workspace("qv-newcomer-") as (display, work):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(SDL_AUDIODRIVER="dummy", TMPDIR=work, XDG_RUNTIME_DIR=work)
+        qvzinfo, qvzpack, qvzmedium = (os.path.join(BIN, name) for name in ("qvzinfo", "qvzpack", "qvzmedium"))
+
+        # A main section under another name: the menu would only say "Error loading menu".
+        wrong = os.path.join(work, "wrong")
+        write(os.path.join(wrong, "menu.def"), "[Main]\nITEM=Quit|||QUIT||\n")
+        packed = run([qvzpack, "--strict", "menu.def", "/S"], wrong, env)
+        check("qvzpack --strict: a script without [Quvaro] is not packed",
+              packed.returncode == 1 and "no [Quvaro] section" in packed.stdout
+              and not os.path.exists(os.path.join(wrong, "MENU.EXE")), packed.stdout + packed.stderr)
+        medium = run([qvzmedium, "menu.def", "../wrong-medium"], wrong, env)
+        check("qvzmedium: nothing written, status 2, the finding printed",
+              medium.returncode == 2 and "menu.def:1: error: no [Quvaro] section" in medium.stdout
+              and not os.path.exists(os.path.join(work, "wrong-medium")), medium.stdout + medium.stderr)
+        skipped = run([qvzmedium, "--no-check", "menu.def", "../wrong-medium"], wrong, env)
+        check("qvzmedium --no-check writes it all the same", skipped.returncode == 0, skipped.stderr)
+        strict = run([qvzinfo, "check", "--strict", "menu.def"], wrong, env)
+        check("qvzinfo check --strict exits 1", strict.returncode == 1, strict.stdout)
+
+        # Release notes an opener shows, a program of the user's system by its full path.
+        extras = os.path.join(work, "extras")
+        write(os.path.join(extras, "menu.def"),
+              "[Quvaro]\nITEM=Notes|i|s|RUN /usr/bin/xdg-open notes/release-notes.html||\n"
+              "ITEM=Guide|i|s|RUN xdg-open Docs\\Guide||\nITEM=Install|i|s|RUN install.sh||\n")
+        write(os.path.join(extras, "notes", "release-notes.html"), "<p>notes</p>\n")
+        write(os.path.join(extras, "docs", "guide", "index.html"), "<p>guide</p>\n")
+        write(os.path.join(extras, "install.sh"), "#!/bin/sh\necho installing\n", 0o755)
+        made = run([qvzmedium, "menu.def", "../extras-medium"], extras, env)
+        on = os.path.join(work, "extras-medium")
+        check("the documents RUN names travel, the opener is expected",
+              made.returncode == 0 and os.path.isfile(os.path.join(on, "notes", "release-notes.html"))
+              and os.path.isfile(os.path.join(on, "docs", "guide", "index.html"))
+              and "Expected on the user's system: /usr/bin/xdg-open (RUN, line 2)" in made.stdout
+              and "Carried, named by an item: notes/release-notes.html (RUN, line 2)" in made.stdout,
+              made.stdout[-600:] + made.stderr)
+
+        # The same script with the install script saved with Windows line endings.
+        write(os.path.join(extras, "install.sh"), "#!/bin/sh\r\necho installing\r\n", 0o755)
+        found = run([qvzinfo, "check", "menu.def"], extras, env)
+        check("qvzinfo check names Windows line endings",
+              found.returncode == 1 and "menu.def:4: error: program 'install.sh' cannot be started" in found.stdout
+              and "Windows line endings" in found.stdout, found.stdout)
+        refused = run([qvzmedium, "menu.def", "../extras-medium2"], extras, env)
+        check("qvzmedium refuses that disc", refused.returncode == 2 and not os.path.exists(os.path.join(work, "extras-medium2")),
+              refused.stdout[-300:] + refused.stderr)
+
+        # Packing from the parent folder.
+        write(os.path.join(extras, "install.sh"), "#!/bin/sh\necho installing\n", 0o755)
+        write(os.path.join(extras, "menu.def"), "[Quvaro]\nBACKPICTURE=back.png\nITEM=Quit|||QUIT||\n")
+        write(os.path.join(extras, "back.png"), "not looked at")
+        parent = run([qvzpack, "extras/menu.def", "/S"], work, env)
+        check("packing from the parent folder says where files were looked for",
+              parent.returncode == 1 and ("Files were looked for in %s, the current folder, not the script's folder extras"
+                                          % work) in parent.stdout, parent.stdout[-400:])
+
+        # A click on an item whose program cannot start.
+        write(os.path.join(extras, "menu.def"), "[Quvaro]\nTITLE=Newcomer\nITEM=Install|i|s|RUN install.sh||\n")
+        write(os.path.join(extras, "install.sh"), "#!/bin/sh\r\necho installing\r\n", 0o755)
+        shown = dict(env, DISPLAY=display)
+        menu = subprocess.Popen([os.path.join(BIN, "quvaro"), "--preview", "menu.def"], cwd=extras, env=shown,
+                                stderr=subprocess.PIPE, text=True)
+        wid = window_id(shown, r"Newcomer \(preview")
+        check("the menu shows its window", wid is not None)
+        if wid:
+            before = settled(lambda: screenshot(shown, os.path.join(work, "before.ppm")))
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=shown)
+            subprocess.run(["xdotool", "key", "Tab", "Return"], env=shown)
+            after = settled(lambda: screenshot(shown, os.path.join(work, "after.ppm")), lambda shot: shot != before)
+            check("the status line changes", after != before)
+            subprocess.run(["xdotool", "key", "Escape"], env=shown)
+        check("the menu closes", ended(menu, timeout=30))
+        err = menu.stderr.read()
+        check("standard error says why it could not start",
+              "quvaro: Could not start install.sh: its #! line ends in a carriage return: it was saved with Windows "
+              "line endings" in err, err.strip()[-300:])
+    finish()
+
+
+if __name__ == "__main__":
+    main()
