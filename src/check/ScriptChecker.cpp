@@ -27,6 +27,10 @@ namespace qv::check {
 namespace fs = std::filesystem;
 namespace {
 
+// An about text longer than this is measured by its start: it runs off the
+// window long before.
+constexpr size_t kKeptAboutBytes = 4096;
+
 constexpr size_t kItemFields = 6;
 
 std::string inQuotes(std::string_view text) { return "'" + escapeControls(text) + "'"; }
@@ -143,7 +147,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     const int defaultMode = defaults && defaults->mode ? *defaults->mode : 0;
     for (const Section& section : sections_) {
         if (stopRequested()) return CheckStatus::Stopped;
-        if (section.first) checkSection(section, defaultMode);
+        if (section.first) checkSection(section, defaultMode, &section == defaults ? nullptr : defaults);
     }
 
     // Pages reached from the main page through MENU commands.
@@ -192,7 +196,8 @@ const ScriptChecker::Section* ScriptChecker::findSection(std::string_view name) 
     return found == firstOfKey_.end() ? nullptr : &sections_[found->second];
 }
 
-void ScriptChecker::checkSection(const Section& section, int defaultMode) {
+// defaults: the [Default] section the page inherits from; none for [Default] itself.
+void ScriptChecker::checkSection(const Section& section, int defaultMode, const Section* defaults) {
     const int mode = section.mode.value_or(defaultMode);
     const int limit = menu::itemLimit(mode);
     int items = 0;
@@ -202,6 +207,10 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode) {
                                 " items: this item and the ones after it are not shown");
         checkItem(value, line);
     }
+    if (!defaults && section.key == sectionLookupKey(menu::kDefaultSection)) return;  // not a page of its own
+    const auto& about = section.about ? section.about : defaults ? defaults->about : std::nullopt;
+    for (const LayoutFinding& finding : checkPageLayout(mode, section.items, about, probes_.textWidth))
+        add("layout", finding.line, false, finding.text);
 }
 
 void ScriptChecker::checkKey(Section& section, const std::string& key, const std::string& value, int line) {
@@ -237,6 +246,9 @@ void ScriptChecker::checkKey(Section& section, const std::string& key, const std
         case KeyKind::Picture: checkFile(value, line, false); break;
         case KeyKind::Music: checkFile(value, line, true); break;
         case KeyKind::Text:
+            // Measured with the page; a finding names only its start.
+            if (key == "ABOUTTEXT") section.about.emplace(line, value.substr(0, kKeptAboutBytes));
+            break;
         case KeyKind::Item: break;
     }
 }
@@ -277,9 +289,11 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
     checkFile(parts[kIconField], line, false);
     checkFile(parts[kPreviewField], line, false);
     const std::string& command = parts[3];
-    if (trimBlanks(command).empty()) {  // greyed on purpose: hovering it shows nothing
+    // Greyed on purpose: it takes no hover, so its status text and preview
+    // never show (its info text still describes it to screen readers).
+    if (trimBlanks(command).empty()) {
         if (fields == kItemFields)
-            for (const auto& [field, name] : {std::pair{1, "info"}, std::pair{2, "status"}, std::pair{5, "preview"}})
+            for (const auto& [field, name] : {std::pair{2, "status"}, std::pair{5, "preview"}})
                 if (!trimBlanks(parts[static_cast<size_t>(field)]).empty())
                     add("greyed", line, false, std::string("the item's ") + name + " is never shown: the item has no command");
         return;

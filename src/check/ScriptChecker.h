@@ -3,7 +3,8 @@
 // what the menu would forgive silently: a missing main page, a MENU command
 // to a page that does not exist, pages nothing reaches, items that do not
 // fit, misspelt keys, colours and layout modes, files that are missing or
-// do not decode, programs and INF files that are not there, and names a
+// do not decode, programs and INF files that are not there or cannot be
+// started, texts that do not fit where the menu draws them, and names a
 // package cannot hold. An error changes what the user sees or hears; a
 // warning is worth a look. No widgets: pictures and music are tried
 // through the probes the caller gives.
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check/PageLayoutCheck.h"
 #include "platform/StopToken.h"
 
 namespace qv::check {
@@ -34,6 +36,9 @@ struct CheckProbes {
     std::function<bool(const std::string& path)> musicOpens;
     // The program a RUN command names, found as the menu would start it.
     std::function<bool(const std::string& program)> programFound;
+    // A text's width in the menu's font (see PageLayoutCheck); none: texts
+    // are not measured.
+    TextWidth textWidth = {};
 };
 
 struct CheckPlace {
@@ -81,13 +86,14 @@ private:
         size_t keyLines = 0;
         std::vector<std::pair<int, std::string>> items;  // line, value
         std::optional<int> mode;                         // its last valid ITEMALIGNMODE
+        std::optional<std::pair<int, std::string>> about;  // its last ABOUTTEXT (line, value, cut to a bound)
     };
     // What one named file turned out to be, kept so that it is looked at once.
     struct FileVerdict {
         std::vector<std::pair<const char*, std::string>> errors;  // kind, text
     };
     const Section* findSection(std::string_view name) const;
-    void checkSection(const Section& section, int defaultMode);
+    void checkSection(const Section& section, int defaultMode, const Section* defaults);
     void checkKey(Section& section, const std::string& key, const std::string& value, int line);
     void checkItem(const std::string& value, int line);
     void checkRun(const std::vector<std::string>& arguments, int line);

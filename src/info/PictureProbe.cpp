@@ -18,9 +18,15 @@ namespace {
 
 constexpr const char* kModuleName = "qvzinfo-pictures.so";
 using Decodes = int (*)(const char*, char*, size_t);
+using Measures = int (*)(const char*, const char*, int, int);
+
+struct Module {
+    Decodes decodes = nullptr;
+    Measures measures = nullptr;
+};
 
 // why: the loader's words when no candidate could be used.
-Decodes openModule(const fs::path& programFile, std::string& why) {
+Module openModule(const fs::path& programFile, std::string& why) {
     const fs::path folder = programFile.parent_path();
     why = "not found";
     for (const fs::path& candidate : {folder / kModuleName, folder / QV_PROBE_MODULE_DIR / kModuleName}) {
@@ -31,39 +37,55 @@ Decodes openModule(const fs::path& programFile, std::string& why) {
                 if (const char* error = dlerror()) why = error;
             continue;
         }
-        if (auto decodes = reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_problem"))) return decodes;
+        const Module found{reinterpret_cast<Decodes>(dlsym(module, "qvzinfo_picture_problem")),
+                           reinterpret_cast<Measures>(dlsym(module, "qvzinfo_text_width"))};
+        if (found.decodes && found.measures) return found;
         why = "no probe in it";
         dlclose(module);
     }
-    return nullptr;
+    return {};
 }
+
+// Opened once, at the first picture or text; a module that is missing is said once.
+struct Lazy {
+    fs::path program;
+    std::string name;
+    std::ostream* err;
+    bool tried = false;
+    Module module;
+
+    const Module& get() {
+        if (!tried) {
+            tried = true;
+            std::string why;
+            module = openModule(program, why);
+            if (!module.decodes)
+                *err << name << ": pictures and texts are not checked: " << kModuleName << " cannot be opened (" << why
+                     << ")\n";
+        }
+        return module;
+    }
+};
 
 }  // namespace
 
-std::function<std::string(const std::string&)> pictureProbe(const fs::path& programFile, std::string programName,
-                                                             std::ostream& err) {
-    // Opened once, at the first picture; a module that is missing is said once.
-    struct Lazy {
-        fs::path program;
-        std::string name;
-        std::ostream* err;
-        bool tried = false;
-        Decodes decodes = nullptr;
-    };
-    auto lazy = std::make_shared<Lazy>(Lazy{programFile, std::move(programName), &err});
-    return [lazy](const std::string& path) {
-        if (!lazy->tried) {
-            lazy->tried = true;
-            std::string why;
-            lazy->decodes = openModule(lazy->program, why);
-            if (!lazy->decodes)
-                *lazy->err << lazy->name << ": pictures are not checked: " << kModuleName << " cannot be opened (" << why
-                           << ")\n";
-        }
+ModuleProbes moduleProbes(const fs::path& programFile, std::string programName, std::ostream& err) {
+    auto lazy = std::make_shared<Lazy>(Lazy{programFile, std::move(programName), &err, false, {}});
+    ModuleProbes probes;
+    probes.pictureProblem = [lazy](const std::string& path) {
+        const Module& module = lazy->get();
         char why[512] = "";
-        if (!lazy->decodes || lazy->decodes(path.c_str(), why, sizeof why) != 0) return std::string();
+        if (!module.decodes || module.decodes(path.c_str(), why, sizeof why) != 0) return std::string();
         return why[0] ? std::string(why) : std::string("it is not a picture the menu decodes");
     };
+    probes.textWidth = [lazy](const std::string& text, const menu::TextStyle& style) -> std::optional<int> {
+        const Module& module = lazy->get();
+        const int width =
+            module.measures ? module.measures(text.c_str(), style.family, style.pixels, style.bold ? 1 : 0) : -1;
+        if (width < 0) return std::nullopt;
+        return width;
+    };
+    return probes;
 }
 
 }  // namespace qv::info

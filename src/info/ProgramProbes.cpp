@@ -9,7 +9,9 @@ namespace qv::info {
 check::CheckProbes programProbes(const std::filesystem::path& programFile, std::string programName,
                                  std::ostream& err) {
     check::CheckProbes probes;
-    probes.pictureProblem = pictureProbe(programFile, std::move(programName), err);
+    ModuleProbes module = moduleProbes(programFile, std::move(programName), err);
+    probes.pictureProblem = std::move(module.pictureProblem);
+    probes.textWidth = std::move(module.textWidth);
     probes.musicOpens = music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
     return probes;

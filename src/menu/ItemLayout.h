@@ -1,7 +1,9 @@
 #pragma once
 // Geometry of a menu page: where the items of each arrangement mode go, how
-// many a mode shows, where the about label and preview stand, and the pieces
-// of the status band in the bottom-right corner.
+// many a mode shows, where the about label and preview stand, the sizes and
+// fonts of the page's controls, and the pieces of the status band in the
+// bottom-right corner. The window builds its controls from it and the
+// checker measures texts against it.
 #include <vector>
 
 namespace qv::menu {
@@ -19,6 +21,22 @@ Point iconPosition(int mode, int i, int n);
 
 Point aboutLabelPosition(int mode, int aboutHeight);
 Point previewPosition(int mode);
+
+// The window's inner size and the controls' fixed sizes.
+inline constexpr int kWindowWidth = 599, kWindowHeight = 399;
+inline constexpr int kIconSize = 32;
+inline constexpr int kCaptionHeight = 18, kInfoHeight = 13, kAboutLineHeight = 17;
+inline constexpr int kPreviewWidth = 240, kPreviewHeight = 180;
+
+// The fonts the page's texts are drawn in.
+struct TextStyle {
+    const char* family;
+    int pixels;
+    bool bold;
+};
+inline constexpr TextStyle kCaptionStyle{"Arial", 16, true};
+inline constexpr TextStyle kAboutStyle{"Arial", 15, true};
+inline constexpr TextStyle kLabelStyle{"Liberation Sans", 11, false};  // info texts and the status line
 
 // Caption and info label stand at fixed offsets from the icon.
 inline Point captionPosition(Point icon) { return {icon.x + 36, icon.y + 5}; }

@@ -27,15 +27,23 @@ struct CheckCase {
 };
 
 // Pictures "decode" when they begin with "PIC", music "plays" when it begins
-// with "SND"; the PATH holds "notepad" only.
+// with "SND"; the PATH holds "notepad" only; texts measure by their bytes.
 qv::check::CheckProbes fakeProbes() {
     const auto begins = [](const std::string& path, const char* magic) {
         const std::vector<uint8_t> bytes = qv::test::readFile(path);
         return bytes.size() >= 3 && std::string(bytes.begin(), bytes.begin() + 3) == magic;
     };
+    // Texts measure 8 pixels a byte in the bold fonts and 6 in the labels' (the widest line).
+    const auto width = [](const std::string& text, const qv::menu::TextStyle& style) -> std::optional<int> {
+        size_t widest = 0, start = 0;
+        for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
+            widest = std::max(widest, end - start);
+        widest = std::max(widest, text.size() - start);
+        return static_cast<int>(widest) * (style.bold ? 8 : 6);
+    };
     return {[=](const std::string& p) { return begins(p, "PIC") ? std::string() : std::string("no picture"); },
             [=](const std::string& p) { return begins(p, "SND"); },
-            [](const std::string& program) { return qv::equalsIgnoringCase(program, "notepad"); }};
+            [](const std::string& program) { return qv::equalsIgnoringCase(program, "notepad"); }, width};
 }
 
 std::string items(int count) {
@@ -116,8 +124,8 @@ std::vector<CheckCase> checkCases() {
           "3 warning program '/usr/bin/no-such-opener' is expected on the user's system"}},
         {"greyed_item_fields_never_shown", "[Quvaro]\nITEM=Soon|Comes later|Not yet||icon.png|back.png\nITEM=Q|||QUIT||\n",
          kFiles,
-         {"2 warning the item's info is never shown: the item has no command",
-          "2 warning the item's status is never shown", "2 warning the item's preview is never shown"}},
+         {"2 warning the item's status is never shown: the item has no command",
+          "2 warning the item's preview is never shown"}},  // the info describes it to screen readers
         {"launch_windows_line_endings", "[Quvaro]\nITEM=Go|||RUN install.sh||\n", {{"install.sh", "#!/bin/sh\r\necho\r\n"}},
          {"2 error program 'install.sh' cannot be started: its #! line ends in a carriage return: it was saved with "
           "Windows line endings"}},
@@ -138,6 +146,19 @@ std::vector<CheckCase> checkCases() {
          {"2 error program 'long.sh' cannot be started: its #! line is longer than the 256 bytes"}},
         {"launch_interpreter_no_desktop_has", "[Quvaro]\nITEM=Go|||RUN tool.rb||\n", {{"tool.rb", "#!/usr/bin/ruby\n"}},
          {"2 error program 'tool.rb' cannot be started: its interpreter /usr/bin/ruby is not one that every desktop"}},
+        {"caption_past_the_window_edge", "[Quvaro]\nITEMALIGNMODE=4\nITEM=" + std::string(70, 'C') + "|||QUIT||\n", {},
+         {"3 warning caption '" + std::string(70, 'C') + "' runs 12 pixels past the window's right edge and is cut"}},
+        {"texts_into_the_preview_and_the_next_icon",
+         "[Quvaro]\nITEMALIGNMODE=4\nITEM=A|||QUIT||\nITEM=" + std::string(40, 'B') + "|||QUIT||\nITEM=C|||QUIT||\n"
+         "[Two]\nITEMALIGNMODE=7\nITEM=" + std::string(32, 'D') + "|||MENU Quvaro||\nITEM=E|" + std::string(95, 'i') +
+         "||MENU Quvaro||\n",
+         {},
+         {"4 warning caption '" + std::string(40, 'B') + "' runs 18 pixels into the preview box",
+          "6 warning section [Two] is not reached",
+          "8 warning caption '" + std::string(32, 'D') + "' runs 7 pixels into the icon of item 'E'",
+          "9 warning info text '" + std::string(95, 'i') + "' runs 335 pixels past the window's right edge and is cut"}},
+        {"about_text_past_the_edge_by_its_widest_line", "[Quvaro]\nABOUTTEXT=short|" + std::string(80, 'a') + "\nITEM=Q|||QUIT||\n",
+         {}, {"2 warning about text 'short|" + std::string(80, 'a') + "' runs 49 pixels past the window's right edge"}},
         {"unknown_command", "[Quvaro]\nITEM=Run|||LAUNCH tool.exe||\n", {},
          {"2 error command 'LAUNCH tool.exe' is not one the menu knows"}},
         {"name_a_package_cannot_hold", "[Quvaro]\nBACKPICTURE=back:1.png\nITEM=Q|||QUIT||\n", kFiles,

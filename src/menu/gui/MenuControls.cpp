@@ -1,5 +1,7 @@
 #include "menu/gui/MenuControls.h"
 
+#include "menu/gui/TextMeasure.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QPushButton>
@@ -23,19 +25,6 @@ Control* named(Control* control, const QString& name) {
 }
 
 }  // namespace
-
-QFont arialBold(int pixels) {
-    QFont font("Arial");
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-QFont labelFont() {
-    QFont font("Liberation Sans");
-    font.setPixelSize(11);
-    return font;
-}
 
 QLabel* setUpLabel(QLabel* label, QRect geometry, QColor textColor, const QFont& font, bool autoSize) {
     label->setGeometry(geometry);
@@ -100,23 +89,23 @@ MenuControls buildMenuControls(frmMain& window) {
         ItemSlot& item = c.items[static_cast<size_t>(i)];
         const QString n = QString::number(i);
         item.eInfoLabel = named(new QLabel(&window), "eInfoLabel" + n);
-        setUpLabel(item.eInfoLabel, {64, 318, 3, 13}, Qt::black, labelFont(), true);
+        setUpLabel(item.eInfoLabel, {64, 318, 3, kInfoHeight}, Qt::black, fontOf(kLabelStyle), true);
         item.eLabel = named(new ItemCaption(i, item.eInfoLabel, &window), "eLabel" + n);
-        setUpLabel(item.eLabel, {48, 300, 6, 18}, Qt::black, arialBold(16), true);
-        item.eImage = named(makeImage(&window, {16, 300, 32, 32}), "eImage" + n);
+        setUpLabel(item.eLabel, {48, 300, 6, kCaptionHeight}, Qt::black, fontOf(kCaptionStyle), true);
+        item.eImage = named(makeImage(&window, {16, 300, kIconSize, kIconSize}), "eImage" + n);
         item.eInfoLabel->hide();
         item.eImage->hide();
         if (i > 0) item.eLabel->hide();
         QObject::connect(item.eLabel, &ItemCaption::activated, &window, &frmMain::RunItem);
     }
     c.aboutLabel = named(new QLabel(&window), "aboutLabel");
-    setUpLabel(c.aboutLabel, {8, 8, 6, 17}, Qt::white, arialBold(15), true);
+    setUpLabel(c.aboutLabel, {8, 8, 6, kAboutLineHeight}, Qt::white, fontOf(kAboutStyle), true);
     c.statusLine = named(new QLabel(&window), StatusAccessible::kObjectName);
-    setUpLabel(c.statusLine, {328, 368, 265, 28}, Qt::black, labelFont(), false);
+    setUpLabel(c.statusLine, {328, 368, 265, 28}, Qt::black, fontOf(kLabelStyle), false);
     c.statusLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
     c.statusLine->setWordWrap(true);
     c.statusLine->setAutoFillBackground(true);
-    c.preview = named(makeImage(&window, {353, 177, 240, 180}), "preview");
+    c.preview = named(makeImage(&window, {353, 177, kPreviewWidth, kPreviewHeight}), "preview");
     c.preview->setScaledContents(true);
     c.noPreviewStore = named(makeImage(&window, {560, 8, 33, 33}), "noPreviewStore");
     c.noPreviewStore->hide();

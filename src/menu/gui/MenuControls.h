@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 
+#include "menu/ItemLayout.h"
 #include "menu/MenuScript.h"
 
 class QPushButton;
@@ -22,8 +23,6 @@ class frmMain;
 class FocusRing;
 class ItemCaption;
 
-QFont arialBold(int pixels);
-QFont labelFont();
 QLabel* setUpLabel(QLabel* label, QRect geometry, QColor textColor, const QFont& font, bool autoSize);
 // The text colour of an enabled label.
 void setTextColor(QLabel* label, QColor color);

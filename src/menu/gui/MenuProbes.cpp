@@ -1,6 +1,7 @@
 #include "menu/gui/MenuProbes.h"
 
 #include "menu/gui/PictureLoader.h"
+#include "menu/gui/TextMeasure.h"
 #include "music/MusicProbe.h"
 #include "platform/ProcessStarter.h"
 
@@ -15,6 +16,9 @@ check::CheckProbes menuProbes() {
     };
     probes.musicOpens = music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
+    probes.textWidth = [](const std::string& text, const TextStyle& style) -> std::optional<int> {
+        return textWidthIn(text, style);
+    };
     return probes;
 }
 

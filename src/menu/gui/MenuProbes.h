@@ -1,7 +1,8 @@
 #pragma once
 // The checker's probes as the menu would meet the files: pictures through
 // the menu's own picture decoding, music through the sound layer's readers
-// (stream decoder, module renderer), programs as RUN starts them.
+// (stream decoder, module renderer), programs as RUN starts them, texts in
+// the fonts of the window's labels.
 #include "check/ScriptChecker.h"
 
 namespace qv::menu {
