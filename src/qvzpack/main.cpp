@@ -1,5 +1,9 @@
 // qvzpack: packs a menu script and the files it names into a package, in a
 // window with a log, or without one when there is no display.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +22,7 @@
 #include "info/CheckCommand.h"
 #include "info/ProgramProbes.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/Failure.h"
 #include "platform/ProductVersion.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
@@ -78,15 +83,32 @@ bool answeredOption(int argc, char** argv) {
 }
 
 // --strict: the script's findings printed, and any of them ends the run
-// before anything is written. Its status; 0 lets the run go on.
+// before anything is written. Its status; 0 lets the run go on. The check
+// runs in a child process: the probe module starts Qt without a display
+// there to measure texts, and this process starts its own window after.
 int strictCheck(const std::string& commandLine) {
     const qv::creator::CommandLine line = qv::creator::parseCommandLine(commandLine);
     if (line.outcome != qv::creator::CommandLine::Outcome::Run) return 0;  // the run shows the usage
     // The creator's line names the script in upper case; the file is found by the case-blind rule.
     const auto script = qv::resolveExisting(line.scriptFile);
-    const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
-    const int status =
-        qv::info::checkCommand(script ? script->string() : line.scriptFile, probes, std::cout, std::cerr, true);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "qvzpack: --strict: the check cannot be started: %s\n", qv::Failure::ofErrno().reason().c_str());
+        return 2;
+    }
+    if (child == 0) {
+        const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
+        const int status =
+            qv::info::checkCommand(script ? script->string() : line.scriptFile, probes, std::cout, std::cerr, true);
+        std::cout.flush();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int wait = 0;
+    while (waitpid(child, &wait, 0) < 0 && errno == EINTR) {
+    }
+    const int status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
     if (status == 1) std::fprintf(stderr, "qvzpack: --strict: the script has findings (above); nothing was written\n");
     return status;
 }

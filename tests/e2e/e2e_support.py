@@ -205,6 +205,25 @@ def ended(process, timeout=10):
         return False
 
 
+def close_with_escape(env, wid, process, seconds=30):
+    """Whether Esc, typed into the focused window, ends the process. On a
+    loaded machine a key can reach the window before it takes the focus:
+    Esc is typed again, each time after the focus is set, until the process
+    ends (its exit is waited for, not slept on) or the deadline passes."""
+    deadline = time.time() + seconds
+    while True:
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "key", "Escape"], env=env)
+        try:
+            process.wait(timeout=min(5, max(0.1, deadline - time.time())))
+            return True
+        except subprocess.TimeoutExpired:
+            if time.time() >= deadline:
+                process.kill()
+                process.wait()
+                return False
+
+
 def finish():
     failed = RESULTS.count(False)
     print("%d passed, %d failed" % (len(RESULTS) - failed, failed))

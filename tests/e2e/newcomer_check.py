@@ -11,7 +11,7 @@ import os
 import subprocess
 import sys
 
-from e2e_support import check, ended, finish, screenshot, settled, window_id, xvfb_and_workspace
+from e2e_support import check, close_with_escape, ended, finish, screenshot, settled, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 
@@ -85,6 +85,16 @@ def main():
               parent.returncode == 1 and ("Files were looked for in %s, the current folder, not the script's folder extras"
                                           % work) in parent.stdout, parent.stdout[-400:])
 
+        # With a display: the check measures texts with Qt in a process of its
+        # own, and the creator's window opens after it (/Q closes it).
+        clean = os.path.join(work, "clean")
+        write(os.path.join(clean, "menu.def"), "[Quvaro]\nTITLE=Clean\nITEM=Quit|Leaves|Bye|QUIT||\n")
+        windowed = subprocess.run([qvzpack, "--strict", "menu.def", "/S", "/Q"], cwd=clean,
+                                  env=dict(env, DISPLAY=display), capture_output=True, text=True, timeout=120)
+        check("qvzpack --strict with a display checks, then packs in its window",
+              windowed.returncode == 0 and os.path.exists(os.path.join(clean, "MENU.EXE")),
+              "status %d: %s" % (windowed.returncode, (windowed.stdout + windowed.stderr)[-300:]))
+
         # A click on an item whose program cannot start.
         write(os.path.join(extras, "menu.def"), "[Quvaro]\nTITLE=Newcomer\nITEM=Install|i|s|RUN install.sh||\n")
         write(os.path.join(extras, "install.sh"), "#!/bin/sh\r\necho installing\r\n", 0o755)
@@ -99,8 +109,9 @@ def main():
             subprocess.run(["xdotool", "key", "Tab", "Return"], env=shown)
             after = settled(lambda: screenshot(shown, os.path.join(work, "after.ppm")), lambda shot: shot != before)
             check("the status line changes", after != before)
-            subprocess.run(["xdotool", "key", "Escape"], env=shown)
-        check("the menu closes", ended(menu, timeout=30))
+            check("the menu closes", close_with_escape(shown, wid, menu))
+        else:
+            ended(menu, timeout=1)
         err = menu.stderr.read()
         check("standard error says why it could not start",
               "quvaro: Could not start install.sh: its #! line ends in a carriage return: it was saved with Windows "

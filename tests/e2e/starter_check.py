@@ -7,7 +7,7 @@ import os
 import subprocess
 import sys
 
-from e2e_support import check, ended, finish, screenshot, settled, window_geometry, window_id, xvfb_and_workspace
+from e2e_support import check, close_with_escape, ended, finish, screenshot, settled, window_geometry, window_id, xvfb_and_workspace
 
 BIN = os.path.abspath(sys.argv[1])
 
@@ -45,9 +45,9 @@ def main():
             shown = settled(lambda: screenshot(env, os.path.join(work, "shot.ppm")),
                             lambda at: at(x + 580, y + 100) == (0xF4, 0xF1, 0xEA))
             check("its page is drawn in its own colours", shown is not None and shown(x + 580, y + 100) == (0xF4, 0xF1, 0xEA))
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
-            subprocess.run(["xdotool", "key", "Escape"], env=env)
-        check("Esc closes it", ended(menu, timeout=30))
+            check("Esc closes it", close_with_escape(env, wid, menu))
+        else:
+            ended(menu, timeout=1)
     finish()
 
 
