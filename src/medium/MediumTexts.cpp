@@ -44,8 +44,11 @@ std::string autorunScript(std::string_view menuName, const VersionFloor& floor) 
            "# Starts the menu on this medium from the medium's own folder. Desktops\n"
            "# offer to run this file when the medium is mounted; \"sh autorun.sh\"\n"
            "# works too where the medium's files lost their execute permission.\n"
+           "# A relative folder is named from ./, so that no name (\"-\", \"-P\") reads as\n"
+           "# an option of cd.\n"
            "case \"$0\" in\n"
-           "  */*) cd \"${0%/*}\" || exit 1 ;;\n"
+           "  /*) here=${0%/*}; cd -- \"${here:-/}\" || exit 1 ;;\n"
+           "  */*) cd -- \"./${0%/*}\" || exit 1 ;;\n"
            "esac\n"
            "menu=" + menu + "\n"
            "need_c=" + shellQuoted(glibcRelease(floor)) + "\n"
@@ -100,10 +103,12 @@ if [ -n "$cxx_lib" ]; then
   have_cxx=$(newest 'GLIBCXX_3\.4\.' "$cxx_lib")
   have_abi=$(newest 'CXXABI_1\.3\.' "$cxx_lib")
 fi
+# Only a version that was read and is older stops the menu: where one of
+# these tools is missing or fails, nothing is known, and the menu starts.
 too_old=
 if [ -n "$have_c" ] && older "$have_c" "$need_c"; then too_old=1; fi
-if [ -n "$need_cxx" ] && { [ -z "$have_cxx" ] || older "3.4.$have_cxx" "$need_cxx"; }; then too_old=1; fi
-if [ -n "$need_abi" ] && { [ -z "$have_abi" ] || older "1.3.$have_abi" "$need_abi"; }; then too_old=1; fi
+if [ -n "$need_cxx" ] && [ -n "$have_cxx" ] && older "3.4.$have_cxx" "$need_cxx"; then too_old=1; fi
+if [ -n "$need_abi" ] && [ -n "$have_abi" ] && older "1.3.$have_abi" "$need_abi"; then too_old=1; fi
 if [ -n "$too_old" ]; then
   if [ -n "$cxx_lib" ]; then has_cxx="a C++ library with GLIBCXX_3.4.${have_cxx:-0} and CXXABI_1.3.${have_abi:-0}"
   else has_cxx="no C++ library (libstdc++)"; fi

@@ -30,6 +30,10 @@ protected:
         dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", floor));
         dir.write("bin/getconf", "#!/bin/sh\necho 'glibc " + glibc + "'\n");
         chmod((dir.path() / "bin/getconf").c_str(), 0755);
+        if (!failing.empty()) {
+            dir.write("bin/" + failing, "#!/bin/sh\nexit 1\n");
+            chmod((dir.path() / "bin" / failing).c_str(), 0755);
+        }
         const std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
         const std::string errFile = (dir.path() / "err").string();
         const qv::CommandResult ran = qv::runCommand(
@@ -47,6 +51,7 @@ protected:
     bool started() const { return fs::exists(dir.path() / "medium/started"); }
 
     qv::test::TempDir dir;
+    std::string failing;  // a tool on the PATH that fails
 };
 
 TEST_F(AutorunTest, AnOlderCLibraryIsNamedInOneSentenceAndTheMenuIsNotStarted) {
@@ -80,6 +85,38 @@ TEST_F(AutorunTest, AMenuAtOrAboveTheFloorStartsWithOrWithoutExecutePermission) 
         const Started ran = start({"GLIBC_2.35", "GLIBCXX_3.4.9", "CXXABI_1.3.2"}, "2.100");
         EXPECT_EQ(ran.status, 0) << ran.err;
         EXPECT_TRUE(started()) << ran.err;
+    }
+}
+
+// A tool of its own that fails (first on the PATH) leaves a version unread:
+// unknown is no reason to refuse, and the menu starts.
+TEST_F(AutorunTest, AVersionThatCannotBeReadDoesNotStopTheMenu) {
+    for (const std::string tool : {"sed", "grep", "getconf", "sort"}) {
+        SCOPED_TRACE(tool);
+        fs::remove(dir.path() / "medium/started");
+        menu(0755);
+        failing = tool;
+        const Started ran = start({"GLIBC_2.35", "GLIBCXX_3.4.30", "CXXABI_1.3.13"}, "2.36");
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(started()) << ran.err;
+    }
+}
+
+// The medium's folder is named "-" or "-P": cd takes it as a folder, not an
+// option, and the medium's own menu starts.
+TEST_F(AutorunTest, AFolderNamedLikeAnOptionIsTheMediumsFolder) {
+    for (const std::string name : {"-", "-P"}) {
+        SCOPED_TRACE(name);
+        fs::create_directories(dir.path() / name);
+        menu(0755);
+        fs::copy_file(dir.path() / "medium/MENU.EXE", dir.path() / name / "MENU.EXE");
+        dir.write(name + "/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
+        const qv::CommandResult ran = qv::runCommand(
+            {"sh", "-c", "cd \"$1\" && env -u DISPLAY -u WAYLAND_DISPLAY sh -- \"$2/autorun.sh\" \"$1/$2/started\"",
+             "sh", dir.path().string(), name},
+            false);
+        EXPECT_EQ(ran.exitCode, 0);
+        EXPECT_TRUE(fs::exists(dir.path() / name / "started"));
     }
 }
 
