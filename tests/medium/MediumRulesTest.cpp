@@ -171,7 +171,7 @@ const qv::medium::VersionFloor kFloor{"GLIBC_2.35", "GLIBCXX_3.4.30", "CXXABI_1.
 TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuotedAndTheFloor) {
     const std::string script = qv::medium::autorunScript("IT'S.EXE", kFloor);
     EXPECT_TRUE(script.starts_with("#!/bin/sh\n"));
-    EXPECT_NE(script.find("cd \"${0%/*}\""), std::string::npos);
+    EXPECT_NE(script.find("cd -- \"./${0%/*}\""), std::string::npos);  // no folder name reads as an option
     EXPECT_NE(script.find("menu='IT'\\''S.EXE'\n"), std::string::npos);
     EXPECT_NE(script.find("exec \"./$menu\" \"$@\""), std::string::npos);
     EXPECT_NE(script.find("need_c='2.35'\nneed_cxx='3.4.30'\nneed_abi='1.3.13'\n"), std::string::npos);
