@@ -5,7 +5,11 @@
 #define LIBISOFS_WITHOUT_LIBBURN 1
 #include <libisofs/libisofs.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -55,12 +59,59 @@ IsoResult failed(std::string what, int code) {
     return {IsoResult::Status::Failed, what + ": " + iso_error_to_msg(code)};
 }
 
+// The image's one date, for every timestamp in it: SOURCE_DATE_EPOCH when
+// it is set (the reproducible-builds convention), else now, to the second.
+// Nothing for a SOURCE_DATE_EPOCH that is not a count of seconds.
+std::optional<time_t> imageTime() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text) return std::time(nullptr);
+    // Up to the last second of year 9999, the last an image's dates can hold.
+    constexpr long long kLatest = 253402300799;
+    errno = 0;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || seconds < 0 || seconds > kLatest) return std::nullopt;
+    return static_cast<time_t>(seconds);
+}
+
+// A folder's entries added in the order of their names, folders with their
+// contents: nodes are numbered as they are added (Rock Ridge's file serial
+// numbers), so the order the file system lists them in must not count.
+int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path());
+    if (ec) return ISO_FILE_ERROR;
+    std::sort(entries.begin(), entries.end());
+    for (const std::filesystem::path& entry : entries) {
+        IsoNode* node = nullptr;
+        if (int code = iso_tree_add_node(image, parent, entry.c_str(), &node); code < 0) return code;
+        if (iso_node_get_type(node) == LIBISO_DIR)
+            if (int code = addSorted(image, reinterpret_cast<IsoDir*>(node), entry); code < 0) return code;
+    }
+    return ISO_SUCCESS;
+}
+
+// While an image is made, libisofs's "now" is the image's date.
+class ImageNow {
+public:
+    explicit ImageNow(time_t when) { iso_nowtime(&when, 1); }
+    ~ImageNow() {
+        time_t ignored = 0;
+        iso_nowtime(&ignored, 2);
+    }
+};
+
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
                         const StopToken& stop) {
     IsoLibrary library;
     if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
+    const std::optional<time_t> when = imageTime();
+    if (!when) return {IsoResult::Status::Failed, "SOURCE_DATE_EPOCH is not a count of seconds since 1970"};
+    const ImageNow now(*when);
 
     IsoImage* rawImage = nullptr;
     if (int code = iso_image_new(label.c_str(), &rawImage); code < 0) return failed("image", code);
@@ -69,8 +120,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     iso_tree_set_follow_symlinks(image.get(), 0);
     iso_tree_set_ignore_hidden(image.get(), 0);
     IsoDir* root = iso_image_get_root(image.get());
-    if (int code = iso_tree_add_dir_rec(image.get(), root, tree.c_str()); code < 0)
-        return failed("adding the files", code);
+    if (int code = addSorted(image.get(), root, tree); code < 0) return failed("adding the files", code);
     // The root as the folder it came from, like every folder below it.
     iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kRootMode);
 
@@ -83,6 +133,19 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     iso_write_opts_set_replace_mode(options.get(), 0, 0, 2, 2);
     iso_write_opts_set_default_uid(options.get(), 0);
     iso_write_opts_set_default_gid(options.get(), 0);
+    // Every date in the image is the image's date, in GMT: two images of the
+    // same files with one date are the same bytes, whenever they were made.
+    iso_write_opts_set_always_gmt(options.get(), 1);
+    iso_write_opts_set_replace_timestamps(options.get(), 2);
+    iso_write_opts_set_default_timestamp(options.get(), *when);
+    std::tm utc{};
+    gmtime_r(&*when, &utc);
+    char stamp[32] = "";
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S00", &utc);
+    iso_write_opts_set_pvd_times(options.get(), *when, *when, 0, *when, stamp);
+    // Rock Ridge 1.10 has no file serial numbers, which libisofs hands out
+    // in an order of its own (a medium has no hard links to keep).
+    iso_write_opts_set_rrip_version_1_10(options.get(), 1);
 
     burn_source* rawSource = nullptr;
     if (int code = iso_image_create_burn_source(image.get(), options.get(), &rawSource); code < 0)

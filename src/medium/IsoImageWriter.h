@@ -1,6 +1,8 @@
 #pragma once
 // Writes a folder tree as an ISO 9660 disc image with Rock Ridge (modes,
-// long names, case) and Joliet, through libisofs.
+// long names, case) and Joliet, through libisofs. Every date in the image
+// is one date, SOURCE_DATE_EPOCH when it is set, else the second the image
+// is made: the image is the same bytes for the same files and date.
 #include <cstdio>
 #include <filesystem>
 #include <functional>

@@ -111,6 +111,33 @@ TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
     EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 3);
 }
 
+// One SOURCE_DATE_EPOCH, one image: the files' own times, the order the
+// staging folder lists them in and the clock do not count. A date that is
+// not a count of seconds is refused with nothing left.
+TEST_F(MediumRunTest, ImagesWithOneSourceDateEpochAreTheSameBytes) {
+    struct Epoch {
+        explicit Epoch(const char* value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
+        ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+    };
+    {
+        const Epoch epoch("1700000000");
+        ASSERT_EQ(medium({"menu.def", "../first.iso"}).status, qv::medium::kExitComplete);
+        for (const char* file : {"src/menu.def", "src/back.png", "src/icon.png", "tools/quvaro"})
+            fs::last_write_time(dir.path() / file, fs::file_time_type::clock::now() - std::chrono::hours(30));
+        ASSERT_EQ(medium({"menu.def", "../second.iso"}).status, qv::medium::kExitComplete);
+        const auto image = readFile(dir.path() / "first.iso");
+        EXPECT_TRUE(image == readFile(dir.path() / "second.iso"));
+        // The volume's creation date (primary volume descriptor, sector 16) is that date.
+        ASSERT_GT(image.size(), 16u * 2048 + 813 + 16);
+        EXPECT_EQ(std::string(image.begin() + 16 * 2048 + 813, image.begin() + 16 * 2048 + 813 + 16), "2023111422132000");
+    }
+    const Epoch forged("yesterday");
+    const Ran ran = medium({"menu.def", "../third.iso"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("SOURCE_DATE_EPOCH is not a count of seconds"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "third.iso"));
+}
+
 TEST_F(MediumRunTest, FilesLeftOutGiveStatusOneAndTheMediumStillComes) {
     fs::remove(tools / "plugins/platforms/libqwayland-egl.so");
     fs::remove(source / "icon.png");
