@@ -8,6 +8,7 @@
 #include "creator/CommandLine.h"
 #include "creator/CreatorRun.h"
 #include "creator/OutputFile.h"
+#include "medium/Checksums.h"
 #include "medium/IsoImageWriter.h"
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
@@ -20,10 +21,6 @@
 #include "platform/ProductVersion.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
-
-#ifndef QV_QT_PLUGIN_DIR
-#define QV_QT_PLUGIN_DIR "/usr/lib/x86_64-linux-gnu/qt6/plugins"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -66,19 +63,6 @@ std::vector<fs::path> licensedFiles(const RuntimePlan& plan) {
 
 }  // namespace
 
-MediumSetup systemSetup(const fs::path& programFolder) {
-    MediumSetup setup;
-    setup.programFolder = programFolder;
-    setup.sources = systemRuntimeSources(QV_QT_PLUGIN_DIR);
-    setup.listLibraries = listWithLoader;
-    setup.strip = [](const fs::path& from, const fs::path& to) {
-        return runCommand({"strip", "--strip-unneeded", "-o", to.string(), from.string()}, false).succeeded();
-    };
-    setup.licences = dpkgLicences;
-    setup.onPath = [](std::string_view program) { return findProgram(program).has_value(); };
-    return setup;
-}
-
 MediumRun::Failed MediumRun::fail(const std::string& message) {
     err_ << "qvzmedium: " << message << "\n";
     return Failed{kExitFailure};
@@ -114,12 +98,13 @@ int MediumRun::run(const MediumCommandLine& line) {
     // The programs and INF files the items start, and what --add names.
     std::vector<CommandTarget> targets;
     if (const FileHandle script = openRegularFile(*scriptPath)) targets = commandTargets(script.get());
-    const DiscPlan disc = planDisc(targets, line.additions, {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName)},
+    const DiscPlan disc = planDisc(targets, line.additions,
+                                   {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName), std::string(kSumsName)},
                                    setup_.onPath);
     if (disc.refused) return fail(*disc.refused).status;
 
     const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
-    std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName),
+    std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName), fs::path(kSumsName),
                                fs::path(kRuntimeFolderName) / kBaseNoteName, licences / kLicenceNoteName,
                                licences / kProjectLicenceName};
     for (const RuntimeFile& file : plan.files) outputs.insert(file.destination);
@@ -185,6 +170,8 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (const Failure failure = staging.writeText(baseNotePath, baseNote(floor, plan.baseLibraries), kDataMode))
         return failWithReason(baseNotePath.string() + ": cannot be written in the staging folder", failure).status;
     if (auto failed = fillDisc(staging, disc)) return failed->status;
+    if (const Failure failure = writeFolderSums(staging.path()))
+        return failWithReason(std::string(kSumsName) + ": cannot be written", failure).status;
     missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
     for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
     for (const std::string& text : discSummary(disc)) log_.log(text);
@@ -376,6 +363,13 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());
     staging.remove();
+    // An image goes with its checksum, or not at all.
+    if (const Failure failure = writeImageSum(line.target)) {
+        std::error_code ignored;
+        fs::remove(line.target, ignored);
+        if (auto stop = stopped()) return stop;
+        return failWithReason(line.target + ".sha256: cannot be written", failure);
+    }
     return std::nullopt;
 }
 

@@ -36,6 +36,7 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     const fs::path medium = dir.path() / "medium";
     const std::vector<std::string> expected{
         "MENU.EXE",
+        "SHA256SUMS",
         "autorun.sh",
         "quvaro-runtime",
         "quvaro-runtime/BASE.txt",
@@ -108,7 +109,42 @@ TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
     ASSERT_GT(image.size(), kVolumeId + 32);
     EXPECT_EQ(std::string(image.begin() + kVolumeDescriptor + 1, image.begin() + kVolumeDescriptor + 6), "CD001");
     EXPECT_EQ(std::string(image.begin() + kVolumeId, image.begin() + kVolumeId + 32), "MY_DISC" + std::string(25, ' '));
-    EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 3);
+    // The image and its checksum beside it.
+    EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 4);
+}
+
+// sha256sum -c verifies a folder medium from its root, an image's files
+// once extracted, and the image by the checksum beside it.
+TEST_F(MediumRunTest, ChecksumsVerifyTheFolderTheImageAndItsFiles) {
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=Setup|i|s|RUN setup.sh|icon.png|\n");
+    dir.write("src/setup.sh", "#!/bin/sh\n");
+    dir.write("src/payload/-odd name.txt", "payload");
+    ASSERT_EQ(medium({"--add", "payload", "menu.def", "../medium"}).status, qv::medium::kExitComplete);
+    ASSERT_EQ(medium({"--add", "payload", "menu.def", "../disc.iso"}).status, qv::medium::kExitComplete);
+    const fs::path unpacked = dir.path() / "unpacked";
+    fs::create_directory(unpacked);
+    ASSERT_TRUE(qv::runCommand({"bsdtar", "-xpf", (dir.path() / "disc.iso").string(), "-C", unpacked.string()}, false)
+                    .succeeded());
+    for (const fs::path& root : {dir.path() / "medium", unpacked}) {
+        SCOPED_TRACE(root);
+        const std::string sums = text(root / "SHA256SUMS");
+        EXPECT_NE(sums.find("  MENU.EXE\n"), std::string::npos) << sums;
+        EXPECT_NE(sums.find("  payload/-odd name.txt\n"), std::string::npos) << sums;
+        EXPECT_EQ(sums.find("SHA256SUMS"), std::string::npos) << "the file does not list itself";
+        EXPECT_TRUE(qv::runCommand({"env", "-C", root.string(), "sha256sum", "--check", "--strict", "--quiet", "SHA256SUMS"},
+                                   false)
+                        .succeeded());
+    }
+    EXPECT_TRUE(text(dir.path() / "disc.iso.sha256").ends_with("  disc.iso\n"));
+    EXPECT_TRUE(qv::runCommand({"env", "-C", dir.path().string(), "sha256sum", "--check", "--quiet", "disc.iso.sha256"},
+                               false)
+                    .succeeded());
+    // A changed byte is found.
+    std::ofstream(dir.path() / "medium/setup.sh", std::ios::app) << "echo changed\n";
+    EXPECT_FALSE(qv::runCommand({"env", "-C", (dir.path() / "medium").string(), "sha256sum", "--check", "--quiet",
+                                 "SHA256SUMS"},
+                                false)
+                     .succeeded());
 }
 
 // One SOURCE_DATE_EPOCH, one image: the files' own times, the order the

@@ -1,0 +1,80 @@
+#include "medium/Checksums.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/CommandRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace qv::medium {
+namespace {
+
+// Files a call: the command line stays far below the system's limit.
+constexpr size_t kFilesPerCall = 500;
+// What sha256sum writes for one file: 64 digits, two blanks, the path.
+constexpr size_t kOutputPerFile = 64 + 2 + 4096 + 2;
+
+// sha256sum's lines for the files, run in folder (paths as given).
+Failure sums(const fs::path& folder, const std::vector<std::string>& files, std::string& lines) {
+    for (size_t start = 0; start < files.size(); start += kFilesPerCall) {
+        const size_t end = std::min(files.size(), start + kFilesPerCall);
+        std::vector<std::string> command{"env", "-C", folder.string(), "sha256sum", "--"};
+        command.insert(command.end(), files.begin() + static_cast<std::ptrdiff_t>(start),
+                       files.begin() + static_cast<std::ptrdiff_t>(end));
+        const CommandResult ran = runCommand(command, true, (end - start) * kOutputPerFile);
+        if (!ran.succeeded()) return Failure::saying("sha256sum could not sum the files");
+        lines += ran.output;
+    }
+    return {};
+}
+
+// Written whole under a temporary name, then put in place.
+Failure writeText(const fs::path& file, const std::string& text) {
+    const fs::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            return Failure::saying("cannot be written");
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return Failure::ofError(ec.value());
+    }
+    return {};
+}
+
+}  // namespace
+
+Failure writeFolderSums(const fs::path& root) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
+            const std::string relative = it->path().lexically_relative(root).string();
+            if (relative != kSumsName) files.push_back(relative);
+        }
+    if (ec) return Failure::ofError(ec.value());
+    std::sort(files.begin(), files.end());
+    std::string lines;
+    if (Failure failure = sums(root, files, lines)) return failure;
+    return writeText(root / kSumsName, lines);
+}
+
+Failure writeImageSum(const fs::path& image) {
+    std::string line;
+    const fs::path folder = image.parent_path().empty() ? fs::path(".") : image.parent_path();
+    if (Failure failure = sums(folder, {image.filename().string()}, line)) return failure;
+    return writeText(image.string() + ".sha256", line);
+}
+
+}  // namespace qv::medium
