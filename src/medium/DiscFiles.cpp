@@ -133,24 +133,46 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         else plan.missing.push_back(describe(target));
     }
 
-    std::set<std::string> rootNames;
-    for (const std::string& name : reserved) rootNames.insert(toUpperAscii(name));
+    // Names at the root, upper case (discs are read case-blind): the
+    // medium's own, and those the additions took.
+    std::set<std::string> reservedNames, rootNames;
+    for (const std::string& name : reserved) reservedNames.insert(toUpperAscii(name));
+    rootNames = reservedNames;
     for (const std::string& addition : additions) {
-        const fs::path source(addition);
+        // SRC=DEST carries SRC at DEST, a path inside the medium; a name that
+        // exists as written, "=" and all, is carried under its own name.
+        std::string sourceText = addition;
+        std::optional<fs::path> destination;
+        std::error_code ec;
+        if (const size_t equals = addition.find('=');
+            equals != std::string::npos && !fs::exists(fs::symlink_status(addition, ec))) {
+            sourceText = addition.substr(0, equals);
+            fs::path dest = fs::path(addition.substr(equals + 1)).lexically_normal();
+            if (!dest.empty() && dest.filename().empty()) dest = dest.parent_path();
+            if (dest.empty() || dest.is_absolute() || *dest.begin() == ".." || dest == ".") {
+                plan.refused = addition + ": the destination must be a path inside the medium";
+                return plan;
+            }
+            destination = dest;
+        }
+        const fs::path source(sourceText);
         // "payload/" is named payload: the last component that is not empty.
         fs::path name = source.lexically_normal();
         if (name.filename().empty()) name = name.parent_path();
-        name = name.filename();
-        std::error_code ec;
+        name = destination ? *destination : name.filename();
         const fs::file_status status = fs::status(source, ec);
         if (name.empty() || name == "." || name == "..") {
             plan.refused = addition + ": name a file or folder by its own name";
             return plan;
         }
-        if (!rootNames.insert(toUpperAscii(name.string())).second) {
-            plan.refused = addition + ": the medium already has " + name.string() + " at its root";
+        const std::string root = toUpperAscii(name.begin()->string());
+        // Several destinations may share a folder; none takes the medium's own names.
+        const bool clash = destination ? reservedNames.count(root) > 0 : !rootNames.insert(root).second;
+        if (clash) {
+            plan.refused = addition + ": the medium already has " + name.begin()->string() + " at its root";
             return plan;
         }
+        if (destination) rootNames.insert(root);
         if (fs::is_regular_file(status)) {
             if (taken.insert(name).second) plan.added.push_back({source, name, modeOf(source)});
         } else if (fs::is_directory(status)) {

@@ -8,8 +8,8 @@
 namespace qv::medium {
 
 const char* const kMediumUsage =
-    "Usage: qvzmedium [--force] [--no-check] [--add PATH]... SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] [--no-check] [--add PATH]... SCRIPT IMAGE.iso\n"
+    "Usage: qvzmedium [--force] [--no-check] [--add PATH[=DEST]]... SCRIPT DIR\n"
+    "       qvzmedium [--label LABEL] [--no-check] [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
     "a RUN item starts by a relative path and every INF file (at the same path\n"
@@ -19,6 +19,7 @@ const char* const kMediumUsage =
     "nothing is written.\n"
     "  --add PATH     carry a file or folder too, under its own name at the\n"
     "                 medium's root (installers' payloads, documents); repeatable\n"
+    "  --add PATH=DEST  carry it at DEST, a path inside the medium\n"
     "  --force        write into a DIR that holds other files (they stay; only\n"
     "                 the files of the medium are replaced)\n"
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"

@@ -241,12 +241,33 @@ TEST_F(MediumRunTest, ATargetFoundNowhereOrALicenceMissingIsNamedAndGivesStatusO
               sink.lines.end());
 }
 
+// SRC=DEST carries SRC at DEST inside the medium; destinations may share a
+// folder; a file whose own name holds "=" is still its own name.
+TEST_F(MediumRunTest, AnAdditionGoesWhereItsDestinationSays) {
+    dir.write("build/pool/a.deb", "a");
+    dir.write("build/pool/sub/b.deb", "b");
+    dir.write("src/notes.txt", "notes");
+    dir.write("src/x=y.txt", "equals");
+    const Ran ran = medium({"--add", "../build/pool=pool/extras", "--add", "notes.txt=pool/NOTES.txt", "--add", "x=y.txt",
+                            "menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    EXPECT_EQ(text(dir.path() / "medium/pool/extras/a.deb"), "a");
+    EXPECT_EQ(text(dir.path() / "medium/pool/extras/sub/b.deb"), "b");
+    EXPECT_EQ(text(dir.path() / "medium/pool/NOTES.txt"), "notes");
+    EXPECT_EQ(text(dir.path() / "medium/x=y.txt"), "equals");
+    EXPECT_FALSE(fs::exists(dir.path() / "medium/notes.txt"));
+}
+
 TEST_F(MediumRunTest, AnAdditionThatClashesOrIsMissingIsRefused) {
     dir.write("src/quvaro-runtime/x", "x");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--add", "quvaro-runtime", "menu.def", "../medium"},
           std::vector<std::string>{"--add", "nothing-here", "menu.def", "../medium"},
-          std::vector<std::string>{"--add", "back.png", "--add", "../src/back.png", "menu.def", "../medium"}}) {
+          std::vector<std::string>{"--add", "back.png", "--add", "../src/back.png", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "back.png=../outside.png", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "back.png=/abs.png", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "back.png=quvaro-runtime/back.png", "menu.def", "../medium"},
+          std::vector<std::string>{"--add", "back.png=", "menu.def", "../medium"}}) {
         const Ran ran = medium(arguments);
         EXPECT_EQ(ran.status, qv::medium::kExitFailure) << arguments[1];
         EXPECT_FALSE(fs::exists(dir.path() / "medium")) << arguments[1];
