@@ -106,7 +106,7 @@ public:
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const StopToken& stop) {
+                        const StopToken& stop, const std::optional<MediumKind>& fit) {
     IsoLibrary library;
     if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
     const std::optional<time_t> when = imageTime();
@@ -155,6 +155,11 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     // One sector a call: the source's contract (larger reads may come back short).
     std::vector<unsigned char> piece(kSector);
     const off_t expected = source->get_size(source.get());
+    if (fit)
+        if (auto why = notFitting(static_cast<uint64_t>(expected), *fit)) {
+            source->cancel(source.get());
+            return {IsoResult::Status::Failed, "would not fit: the image takes " + *why};
+        }
     off_t total = 0;
     for (;;) {
         if (stop.requested()) {

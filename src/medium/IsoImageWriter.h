@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "medium/Capacity.h"
 #include "platform/StopToken.h"
 
 namespace qv::medium {
@@ -19,8 +21,9 @@ struct IsoResult {
 };
 
 // tree: the folder that becomes the image's root; label: its volume label;
-// out: where the image goes. stop is asked between pieces.
+// out: where the image goes. stop is asked between pieces. fit: a kind of
+// medium the image must fit, or it fails before its first byte.
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const StopToken& stop);
+                        const StopToken& stop, const std::optional<MediumKind>& fit = std::nullopt);
 
 }  // namespace qv::medium

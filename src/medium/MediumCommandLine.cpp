@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include "medium/Capacity.h"
 #include "medium/MediumLabel.h"
 #include "platform/AsciiText.h"
 
@@ -9,7 +10,7 @@ namespace qv::medium {
 
 const char* const kMediumUsage =
     "Usage: qvzmedium [--force] [--no-check] [--add PATH[=DEST]]... SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] [--no-check] [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
+    "       qvzmedium [--label LABEL] [--fit KIND] [--no-check] [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
     "a RUN item starts by a relative path and every INF file (at the same path\n"
@@ -23,6 +24,8 @@ const char* const kMediumUsage =
     "  --force        write into a DIR that holds other files (they stay; only\n"
     "                 the files of the medium are replaced)\n"
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
+    "  --fit KIND     refuse, before writing it, an image larger than KIND holds\n"
+    "                 (cd 700 MB, dvd 4.7 GB, dvd-dl 8.5 GB, bd 25 GB)\n"
     "  --no-check     write the medium without checking the script first\n"
     "  --help, --version\n"
     "Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
@@ -43,12 +46,13 @@ bool endsWithIso(const std::string& name) {
 }  // namespace
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
-    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n' };
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
         {"add", required_argument, nullptr, kAdd},
         {"no-check", no_argument, nullptr, kNoCheck},
+        {"fit", required_argument, nullptr, kFit},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -70,6 +74,10 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         switch (option) {
             case kForce: line.force = true; break;
             case kNoCheck: line.check = false; break;
+            case kFit:
+                if (!mediumKindNamed(optarg)) return usage(std::string("--fit takes cd, dvd, dvd-dl or bd, not ") + optarg);
+                line.fit = optarg;
+                break;
             case kLabel:
                 label = optarg;
                 labelGiven = true;
@@ -89,6 +97,7 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
     line.target = argv[optind + 1];
     if (line.script.empty() || line.target.empty()) return usage("an empty name");
     line.image = endsWithIso(line.target);
+    if (!line.fit.empty() && !line.image) return usage("--fit is for disc images (a target ending in .iso)");
     if (labelGiven) {
         if (!line.image) return usage("--label is for disc images (a target ending in .iso)");
         const auto checked = checkedLabel(label);

@@ -1,7 +1,7 @@
 #pragma once
 // The medium writer's command line:
 //   qvzmedium [--force] [--no-check] SCRIPT DIR
-//   qvzmedium [--label LABEL] [--no-check] SCRIPT IMAGE.iso
+//   qvzmedium [--label LABEL] [--fit KIND] [--no-check] SCRIPT IMAGE.iso
 // A target whose name ends in ".iso" (any case) is a disc image.
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ struct MediumCommandLine {
     bool force = false;
     bool check = true;  // the checker reads the script first (--no-check: not)
     std::string label;  // checked and upper case; empty: from the script
+    std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
     std::vector<std::string> additions;  // --add PATH, in order
 };
 

@@ -1,5 +1,7 @@
 #include "medium/MediumLabel.h"
 
+#include "creator/CommandLine.h"
+
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 
@@ -28,6 +30,16 @@ std::optional<std::string> checkedLabel(std::string_view label) {
     for (char c : upper)
         if (!isLabelCharacter(c)) return std::nullopt;
     return upper;
+}
+
+// The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
+// in the script's folder; nothing for a name it cannot take.
+std::optional<std::string> menuNameFor(std::string_view script) {
+    const std::string name = creator::derivedPackageName(fileNamePart(script), true);
+    // A blank would split the creator's command line; a script named only
+    // of dots would make a hidden ".EXE".
+    if (name.find(' ') != std::string::npos || name.starts_with('.') || creator::namesAProgram(name)) return std::nullopt;
+    return name;
 }
 
 }  // namespace qv::medium

@@ -8,6 +8,7 @@
 #include "creator/CommandLine.h"
 #include "creator/CreatorRun.h"
 #include "creator/OutputFile.h"
+#include "medium/Capacity.h"
 #include "medium/Checksums.h"
 #include "medium/IsoImageWriter.h"
 #include "medium/MediumLabel.h"
@@ -29,16 +30,6 @@ namespace {
 
 constexpr unsigned kProgramMode = 0755;
 constexpr unsigned kDataMode = 0644;
-
-// The menu's file name as the creator derives it for "qvzpack SCRIPT /S" run
-// in the script's folder; nothing for a name it cannot take.
-std::optional<std::string> menuNameFor(std::string_view script) {
-    const std::string name = creator::derivedPackageName(fileNamePart(script), true);
-    // A blank would split the creator's command line; a script named only
-    // of dots would make a hidden ".EXE".
-    if (name.find(' ') != std::string::npos || name.starts_with('.') || creator::namesAProgram(name)) return std::nullopt;
-    return name;
-}
 
 // Whether a path in the target is one of the medium's files or a folder on
 // the way to one.
@@ -102,6 +93,14 @@ int MediumRun::run(const MediumCommandLine& line) {
                                    {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName), std::string(kSumsName)},
                                    setup_.onPath);
     if (disc.refused) return fail(*disc.refused).status;
+    // An image too large for the medium asked for is refused before a byte is copied.
+    if (const auto kind = mediumKindNamed(line.fit)) {
+        std::vector<fs::path> files{menuProgram};
+        for (const RuntimeFile& file : plan.files) files.push_back(file.source);
+        for (const std::vector<DiscFile>* group : {&disc.targets, &disc.added})
+            for (const DiscFile& file : *group) files.push_back(file.source);
+        if (auto why = notFitting(bytesOfFiles(files), *kind)) return fail(line.target + ": would not fit: its files take " + *why).status;
+    }
 
     const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
     std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName), fs::path(kSumsName),
@@ -183,6 +182,7 @@ int MediumRun::run(const MediumCommandLine& line) {
         const std::string label = line.label.empty() ? labelFromScript(line.script) : line.label;
         if (auto failed = writeImage(line, staging, label)) return failed->status;
         log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files)");
+        log_.log(fitLine(fs::file_size(line.target, ec)));
     } else {
         if (auto failed = moveIntoFolder(target, staging, outputs)) return failed->status;
         log_.log("Medium written: " + line.target + " (" + megabytes(size) + ")");
@@ -358,7 +358,8 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     creator::OutputFile output;
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
-    const IsoResult written = writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals());
+    const IsoResult written =
+        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit));
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());

@@ -1,11 +1,17 @@
 // The medium's rules without files: the loader's listing, which libraries stay with the system, the volume label and the command line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
+#include "medium/Capacity.h"
+#include "medium/IsoImageWriter.h"
 #include "medium/LoaderListing.h"
 #include "medium/MediumCommandLine.h"
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
 #include "medium/RuntimeBase.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -156,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"label_for_a_folder", {"--label", "X", "menu.def", "out"}, Outcome::Usage},
         LineCase{"label_not_allowed", {"--label", "my disc", "menu.def", "disc.iso"}, Outcome::Usage},
         LineCase{"just_dot_iso_is_a_folder", {"menu.def", ".iso"}, Outcome::Run},
-        LineCase{"empty_target", {"menu.def", ""}, Outcome::Usage}),
+        LineCase{"empty_target", {"menu.def", ""}, Outcome::Usage},
+        LineCase{"fit_a_dvd", {"--fit", "dvd", "menu.def", "disc.iso"}, Outcome::Run, true},
+        LineCase{"fit_of_no_kind", {"--fit", "floppy", "menu.def", "disc.iso"}, Outcome::Usage},
+        LineCase{"fit_for_a_folder", {"--fit", "cd", "menu.def", "out"}, Outcome::Usage}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(RuntimeBaseTest, ICUIsTheOneLibraryOfTheClosureThatTravels) {
@@ -167,6 +176,37 @@ TEST(RuntimeBaseTest, ICUIsTheOneLibraryOfTheClosureThatTravels) {
 }
 
 const qv::medium::VersionFloor kFloor{"GLIBC_2.35", "GLIBCXX_3.4.30", "CXXABI_1.3.13"};
+
+// The summary names the smallest common medium that holds the image.
+TEST(CapacityTest, TheSmallestMediumThatHoldsIt) {
+    using qv::medium::fitLine;
+    EXPECT_EQ(fitLine(0), "Fits a CD (700 MB)");
+    EXPECT_EQ(fitLine(360000ull * 2048), "Fits a CD (700 MB)");
+    EXPECT_EQ(fitLine(360000ull * 2048 + 1), "Fits a DVD (4.7 GB)");
+    EXPECT_EQ(fitLine(8'000'000'000ull), "Fits a dual-layer DVD (8.5 GB)");
+    EXPECT_EQ(fitLine(20'000'000'000ull), "Fits a BD (25 GB)");
+    EXPECT_EQ(fitLine(30'000'000'000ull), "Larger than a BD (25 GB)");
+    const auto cd = qv::medium::mediumKindNamed("cd");
+    ASSERT_TRUE(cd);
+    EXPECT_FALSE(qv::medium::notFitting(cd->bytes, *cd));
+    EXPECT_EQ(qv::medium::notFitting(750'000'000, *cd).value_or(""), "750.0 MB, more than a CD (700 MB) holds");
+}
+
+// The image's exact size, known before its first byte, is held to the kind.
+TEST(CapacityTest, AnImageLargerThanTheKindFailsBeforeItsFirstByte) {
+    qv::test::TempDir dir;
+    dir.write("tree/file.bin", std::string(10000, 'x'));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
+    ASSERT_TRUE(out);
+    const qv::medium::IsoResult small = qv::medium::writeIsoImage(dir.path() / "tree", "T", out.get(), qv::StopToken(),
+                                                                  qv::medium::MediumKind{"tiny", "tiny medium", 64 * 1024});
+    EXPECT_EQ(small.status, qv::medium::IsoResult::Status::Failed);
+    EXPECT_NE(small.reason.find("would not fit: the image takes"), std::string::npos) << small.reason;
+    EXPECT_EQ(std::ftell(out.get()), 0L);
+    EXPECT_EQ(qv::medium::writeIsoImage(dir.path() / "tree", "T", out.get(), qv::StopToken(), qv::medium::mediumKindNamed("cd"))
+                  .status,
+              qv::medium::IsoResult::Status::Ok);
+}
 
 TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuotedAndTheFloor) {
     const std::string script = qv::medium::autorunScript("IT'S.EXE", kFloor);

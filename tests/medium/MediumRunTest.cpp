@@ -258,6 +258,24 @@ TEST_F(MediumRunTest, AnAdditionGoesWhereItsDestinationSays) {
     EXPECT_FALSE(fs::exists(dir.path() / "medium/notes.txt"));
 }
 
+// --fit: files that cannot fit the medium asked for are refused before a
+// byte is copied (a sparse 750 MB payload is never read); the summary names
+// the medium an image fits.
+TEST_F(MediumRunTest, AnImageThatCannotFitIsRefusedBeforeItIsWritten) {
+    {
+        std::ofstream sparse(dir.path() / "src/big.bin", std::ios::binary);
+    }
+    fs::resize_file(dir.path() / "src/big.bin", 750'000'000);
+    const Ran ran = medium({"--fit", "cd", "--add", "big.bin", "menu.def", "../disc.iso"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("../disc.iso: would not fit: its files take"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("more than a CD (700 MB) holds"), std::string::npos) << ran.err;
+    EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 2) << "nothing left";
+    fs::remove(dir.path() / "src/big.bin");
+    ASSERT_EQ(medium({"--fit", "cd", "menu.def", "../disc.iso"}).status, qv::medium::kExitComplete);
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Fits a CD (700 MB)"), sink.lines.end());
+}
+
 TEST_F(MediumRunTest, AnAdditionThatClashesOrIsMissingIsRefused) {
     dir.write("src/quvaro-runtime/x", "x");
     for (const std::vector<std::string>& arguments :
