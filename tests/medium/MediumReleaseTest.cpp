@@ -1,0 +1,120 @@
+// The medium as a release artefact: checksums that sha256sum verifies, images that are the same bytes for one SOURCE_DATE_EPOCH, --fit and the summary's medium, and --add SRC=DEST.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/CommandRunner.h"
+#include "support/MediumRunFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::test::kScript;
+using qv::test::listing;
+using qv::test::MediumRunTest;
+using qv::test::Ran;
+using qv::test::readFile;
+using qv::test::text;
+
+// One SOURCE_DATE_EPOCH, one image: the files' own times, the order the
+// staging folder lists them in and the clock do not count. A date that is
+// not a count of seconds is refused with nothing left.
+TEST_F(MediumRunTest, ImagesWithOneSourceDateEpochAreTheSameBytes) {
+    struct Epoch {
+        explicit Epoch(const char* value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
+        ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+    };
+    {
+        const Epoch epoch("1700000000");
+        ASSERT_EQ(medium({"menu.def", "../first.iso"}).status, qv::medium::kExitComplete);
+        for (const char* file : {"src/menu.def", "src/back.png", "src/icon.png", "tools/quvaro"})
+            fs::last_write_time(dir.path() / file, fs::file_time_type::clock::now() - std::chrono::hours(30));
+        ASSERT_EQ(medium({"menu.def", "../second.iso"}).status, qv::medium::kExitComplete);
+        const auto image = readFile(dir.path() / "first.iso");
+        EXPECT_TRUE(image == readFile(dir.path() / "second.iso"));
+        // The volume's creation date (primary volume descriptor, sector 16) is that date.
+        ASSERT_GT(image.size(), 16u * 2048 + 813 + 16);
+        EXPECT_EQ(std::string(image.begin() + 16 * 2048 + 813, image.begin() + 16 * 2048 + 813 + 16), "2023111422132000");
+    }
+    const Epoch forged("yesterday");
+    const Ran ran = medium({"menu.def", "../third.iso"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("SOURCE_DATE_EPOCH is not a count of seconds"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "third.iso"));
+}
+
+// sha256sum -c verifies a folder medium from its root, an image's files
+// once extracted, and the image by the checksum beside it.
+TEST_F(MediumRunTest, ChecksumsVerifyTheFolderTheImageAndItsFiles) {
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=Setup|i|s|RUN setup.sh|icon.png|\n");
+    dir.write("src/setup.sh", "#!/bin/sh\n");
+    dir.write("src/payload/-odd name.txt", "payload");
+    ASSERT_EQ(medium({"--add", "payload", "menu.def", "../medium"}).status, qv::medium::kExitComplete);
+    ASSERT_EQ(medium({"--add", "payload", "menu.def", "../disc.iso"}).status, qv::medium::kExitComplete);
+    const fs::path unpacked = dir.path() / "unpacked";
+    fs::create_directory(unpacked);
+    ASSERT_TRUE(qv::runCommand({"bsdtar", "-xpf", (dir.path() / "disc.iso").string(), "-C", unpacked.string()}, false)
+                    .succeeded());
+    for (const fs::path& root : {dir.path() / "medium", unpacked}) {
+        SCOPED_TRACE(root);
+        const std::string sums = text(root / "SHA256SUMS");
+        EXPECT_NE(sums.find("  MENU.EXE\n"), std::string::npos) << sums;
+        EXPECT_NE(sums.find("  payload/-odd name.txt\n"), std::string::npos) << sums;
+        EXPECT_EQ(sums.find("SHA256SUMS"), std::string::npos) << "the file does not list itself";
+        EXPECT_TRUE(qv::runCommand({"env", "-C", root.string(), "sha256sum", "--check", "--strict", "--quiet", "SHA256SUMS"},
+                                   false)
+                        .succeeded());
+    }
+    EXPECT_TRUE(text(dir.path() / "disc.iso.sha256").ends_with("  disc.iso\n"));
+    EXPECT_TRUE(qv::runCommand({"env", "-C", dir.path().string(), "sha256sum", "--check", "--quiet", "disc.iso.sha256"},
+                               false)
+                    .succeeded());
+    // A changed byte is found.
+    std::ofstream(dir.path() / "medium/setup.sh", std::ios::app) << "echo changed\n";
+    EXPECT_FALSE(qv::runCommand({"env", "-C", (dir.path() / "medium").string(), "sha256sum", "--check", "--quiet",
+                                 "SHA256SUMS"},
+                                false)
+                     .succeeded());
+}
+
+// --fit: files that cannot fit the medium asked for are refused before a
+// byte is copied (a sparse 750 MB payload is never read); the summary names
+// the medium an image fits.
+TEST_F(MediumRunTest, AnImageThatCannotFitIsRefusedBeforeItIsWritten) {
+    {
+        std::ofstream sparse(dir.path() / "src/big.bin", std::ios::binary);
+    }
+    fs::resize_file(dir.path() / "src/big.bin", 750'000'000);
+    const Ran ran = medium({"--fit", "cd", "--add", "big.bin", "menu.def", "../disc.iso"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("../disc.iso: would not fit: its files take"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("more than a CD (700 MB) holds"), std::string::npos) << ran.err;
+    EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 2) << "nothing left";
+    fs::remove(dir.path() / "src/big.bin");
+    ASSERT_EQ(medium({"--fit", "cd", "menu.def", "../disc.iso"}).status, qv::medium::kExitComplete);
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Fits a CD (700 MB)"), sink.lines.end());
+}
+
+// SRC=DEST carries SRC at DEST inside the medium; destinations may share a
+// folder; a file whose own name holds "=" is still its own name.
+TEST_F(MediumRunTest, AnAdditionGoesWhereItsDestinationSays) {
+    dir.write("build/pool/a.deb", "a");
+    dir.write("build/pool/sub/b.deb", "b");
+    dir.write("src/notes.txt", "notes");
+    dir.write("src/x=y.txt", "equals");
+    const Ran ran = medium({"--add", "../build/pool=pool/extras", "--add", "notes.txt=pool/NOTES.txt", "--add", "x=y.txt",
+                            "menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    EXPECT_EQ(text(dir.path() / "medium/pool/extras/a.deb"), "a");
+    EXPECT_EQ(text(dir.path() / "medium/pool/extras/sub/b.deb"), "b");
+    EXPECT_EQ(text(dir.path() / "medium/pool/NOTES.txt"), "notes");
+    EXPECT_EQ(text(dir.path() / "medium/x=y.txt"), "equals");
+    EXPECT_FALSE(fs::exists(dir.path() / "medium/notes.txt"));
+}
+
+}  // namespace
