@@ -32,6 +32,17 @@ uint64_t bytesOfFiles(const std::vector<std::filesystem::path>& files) {
     return total;
 }
 
+std::vector<std::filesystem::path> copiedSources(const RuntimePlan& plan, const DiscPlan& disc,
+                                                 const LicenceSources& licences) {
+    std::vector<std::filesystem::path> files;
+    for (const PackageLicence& package : licences.packages)
+        if (!package.copyright.empty()) files.push_back(package.copyright);
+    for (const RuntimeFile& file : plan.files) files.push_back(file.source);
+    for (const std::vector<DiscFile>* group : {&disc.targets, &disc.added})
+        for (const DiscFile& file : *group) files.push_back(file.source);
+    return files;
+}
+
 std::string fitLine(uint64_t bytes) {
     for (const MediumKind& kind : mediumKinds())
         if (bytes <= kind.bytes) return "Fits a " + std::string(kind.name);

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "medium/DiscFiles.h"
+#include "medium/PackageLicences.h"
+#include "medium/RuntimePlan.h"
+
 namespace qv::medium {
 
 struct MediumKind {
@@ -25,6 +29,11 @@ std::string fitLine(uint64_t bytes);
 
 // What the files take, by their sizes (one that cannot be read counts 0).
 uint64_t bytesOfFiles(const std::vector<std::filesystem::path>& files);
+
+// The files a medium copies: the runtime's, the items' targets, the
+// additions and (given) the packages' licences.
+std::vector<std::filesystem::path> copiedSources(const RuntimePlan& plan, const DiscPlan& disc,
+                                                 const LicenceSources& licences = {});
 
 // Why bytes do not fit the kind ("N MB, more than a CD holds (700 MB)");
 // nothing when they do.

@@ -106,7 +106,7 @@ public:
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const StopToken& stop, const std::optional<MediumKind>& fit) {
+                        const StopToken& stop, const std::optional<MediumKind>& fit, ProgressLine* progress) {
     IsoLibrary library;
     if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
     const std::optional<time_t> when = imageTime();
@@ -161,6 +161,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
             return {IsoResult::Status::Failed, "would not fit: the image takes " + *why};
         }
     off_t total = 0;
+    if (progress) progress->begin("Writing the image", static_cast<uint64_t>(expected));
     for (;;) {
         if (stop.requested()) {
             source->cancel(source.get());
@@ -173,6 +174,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
         }
         if (n == 0) break;
         total += n;
+        if (progress) progress->advance(static_cast<uint64_t>(n));
         if (std::fwrite(piece.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             source->cancel(source.get());
             return {IsoResult::Status::Failed, "write error"};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "medium/Capacity.h"
+#include "medium/ProgressLine.h"
 #include "platform/StopToken.h"
 
 namespace qv::medium {
@@ -22,8 +23,10 @@ struct IsoResult {
 
 // tree: the folder that becomes the image's root; label: its volume label;
 // out: where the image goes. stop is asked between pieces. fit: a kind of
-// medium the image must fit, or it fails before its first byte.
+// medium the image must fit, or it fails before its first byte. progress:
+// where the writing shows how far it is, if anywhere.
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const StopToken& stop, const std::optional<MediumKind>& fit = std::nullopt);
+                        const StopToken& stop, const std::optional<MediumKind>& fit = std::nullopt,
+                        ProgressLine* progress = nullptr);
 
 }  // namespace qv::medium

@@ -27,6 +27,7 @@ const char* const kMediumUsage =
     "  --fit KIND     refuse, before writing it, an image larger than KIND holds\n"
     "                 (cd 700 MB, dvd 4.7 GB, dvd-dl 8.5 GB, bd 25 GB)\n"
     "  --no-check     write the medium without checking the script first\n"
+    "  --quiet        print errors only (no log, no progress)\n"
     "  --help, --version\n"
     "Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
 
@@ -46,13 +47,14 @@ bool endsWithIso(const std::string& name) {
 }  // namespace
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
-    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F' };
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
         {"add", required_argument, nullptr, kAdd},
         {"no-check", no_argument, nullptr, kNoCheck},
         {"fit", required_argument, nullptr, kFit},
+        {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -74,6 +76,7 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         switch (option) {
             case kForce: line.force = true; break;
             case kNoCheck: line.check = false; break;
+            case kQuiet: line.quiet = true; break;
             case kFit:
                 if (!mediumKindNamed(optarg)) return usage(std::string("--fit takes cd, dvd, dvd-dl or bd, not ") + optarg);
                 line.fit = optarg;

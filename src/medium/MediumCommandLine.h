@@ -17,6 +17,7 @@ struct MediumCommandLine {
     bool image = false;
     bool force = false;
     bool check = true;  // the checker reads the script first (--no-check: not)
+    bool quiet = false;  // --quiet: errors only
     std::string label;  // checked and upper case; empty: from the script
     std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
     std::vector<std::string> additions;  // --add PATH, in order

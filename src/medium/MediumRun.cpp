@@ -55,6 +55,7 @@ std::vector<fs::path> licensedFiles(const RuntimePlan& plan) {
 }  // namespace
 
 MediumRun::Failed MediumRun::fail(const std::string& message) {
+    if (setup_.progress) setup_.progress->clear();
     err_ << "qvzmedium: " << message << "\n";
     return Failed{kExitFailure};
 }
@@ -74,8 +75,11 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (!scriptPath || !fs::is_regular_file(*scriptPath, ec)) return fail(line.script + ": no such script").status;
     // A script the checker finds an error in makes a medium that breaks in
     // front of its users: nothing is written, as a compiler stops.
-    if (const int status = line.check && setup_.checkScript ? setup_.checkScript(line.script) : 0; status != 0)
+    // A stop during the check (a picture whose reading it ended) is a stop, not a finding.
+    if (const int status = line.check && setup_.checkScript ? setup_.checkScript(line.script) : 0; status != 0) {
+        if (auto stop = stopped()) return stop->status;
         return status >= 128 ? status : fail(line.script + ": the checker found errors; nothing was written").status;
+    }
     const std::optional<std::string> menuName = menuNameFor(line.script);
     if (!menuName) return fail(line.script + ": a menu name cannot be made from this script's name").status;
 
@@ -94,13 +98,9 @@ int MediumRun::run(const MediumCommandLine& line) {
                                    setup_.onPath);
     if (disc.refused) return fail(*disc.refused).status;
     // An image too large for the medium asked for is refused before a byte is copied.
-    if (const auto kind = mediumKindNamed(line.fit)) {
-        std::vector<fs::path> files{menuProgram};
-        for (const RuntimeFile& file : plan.files) files.push_back(file.source);
-        for (const std::vector<DiscFile>* group : {&disc.targets, &disc.added})
-            for (const DiscFile& file : *group) files.push_back(file.source);
-        if (auto why = notFitting(bytesOfFiles(files), *kind)) return fail(line.target + ": would not fit: its files take " + *why).status;
-    }
+    if (const auto kind = mediumKindNamed(line.fit))
+        if (auto why = notFitting(bytesOfFiles(copiedSources(plan, disc)) + bytesOfFiles({menuProgram}), *kind))
+            return fail(line.target + ": would not fit: its files take " + *why).status;
 
     const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
     std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName), fs::path(kSumsName),
@@ -160,6 +160,8 @@ int MediumRun::run(const MediumCommandLine& line) {
 
     VersionFloor floor;
     if (auto failed = computeFloor(menuProgram, plan, floor)) return failed->status;
+    if (setup_.progress) setup_.progress->begin("Copying", bytesOfFiles(copiedSources(plan, disc, licenceSources)));
+    staging.setProgress(setup_.progress);
     if (auto failed = fillRuntime(staging, plan)) return failed->status;
     std::vector<std::string> missing = plan.missing;
     if (auto failed = fillLicences(staging, licenceSources, missing)) return failed->status;
@@ -169,8 +171,10 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (const Failure failure = staging.writeText(baseNotePath, baseNote(floor, plan.baseLibraries), kDataMode))
         return failWithReason(baseNotePath.string() + ": cannot be written in the staging folder", failure).status;
     if (auto failed = fillDisc(staging, disc)) return failed->status;
-    if (const Failure failure = writeFolderSums(staging.path()))
+    if (const Failure failure = writeFolderSums(staging.path())) {
+        if (auto stop = stopped()) return stop->status;  // sha256sum was ended by the stop
         return failWithReason(std::string(kSumsName) + ": cannot be written", failure).status;
+    }
     missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
     for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
     for (const std::string& text : discSummary(disc)) log_.log(text);
@@ -263,10 +267,9 @@ std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, 
             copied = setup_.strip && setup_.strip(file.source, staging.path() / file.destination) &&
                      chmod((staging.path() / file.destination).c_str(), kDataMode) == 0;
             if (auto stop = stopped()) return stop;
-            if (!copied) {
-                std::error_code ignored;
-                fs::remove(staging.path() / file.destination, ignored);
-            }
+            std::error_code ec;
+            if (!copied) fs::remove(staging.path() / file.destination, ec);
+            else if (setup_.progress) setup_.progress->advance(fs::file_size(file.source, ec));
         }
         if (!copied) {
             // A failed copy is the failure to name (a full disk makes strip
@@ -359,7 +362,7 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
     const IsoResult written =
-        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit));
+        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit), setup_.progress);
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());
@@ -375,7 +378,7 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
 }
 
 int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
-                     std::ostream& err, const std::function<MediumSetup()>& makeSetup) {
+                     std::ostream& err, const std::function<MediumSetup(const MediumCommandLine&)>& makeSetup) {
     const MediumCommandLine line = parseMediumCommandLine(arguments);
     switch (line.outcome) {
         case MediumCommandLine::Outcome::Help: out << kMediumUsage; return kExitComplete;
@@ -385,7 +388,7 @@ int runMediumProgram(const std::vector<std::string>& arguments, creator::Creator
             return kExitFailure;
         case MediumCommandLine::Outcome::Run: break;
     }
-    MediumRun run(log, err, makeSetup());
+    MediumRun run(log, err, makeSetup(line));
     return run.run(line);
 }
 

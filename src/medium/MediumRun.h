@@ -18,6 +18,7 @@
 #include "medium/DiscFiles.h"
 #include "medium/MediumCommandLine.h"
 #include "medium/PackageLicences.h"
+#include "medium/ProgressLine.h"
 #include "medium/RuntimePlan.h"
 #include "medium/VersionNeeds.h"
 #include "platform/Failure.h"
@@ -46,6 +47,8 @@ struct MediumSetup {
     // prints them; its status as qvzinfo check's (0 no error, 1 errors, 2
     // unreadable, 128 + signal). None given: the script is not checked.
     std::function<int(const std::string& script)> checkScript;
+    // Where copying and writing show how far they are (borrowed; none: not shown).
+    ProgressLine* progress = nullptr;
 };
 
 // The setup of the installed program: Qt's plugin folder as built, the
@@ -91,8 +94,9 @@ private:
 };
 
 // The whole program, from its arguments (without the program name). The
-// setup is made only for a run: --help and --version look for no library.
+// setup is made only for a run, from its command line (--quiet): --help and
+// --version look for no library.
 int runMediumProgram(const std::vector<std::string>& arguments, creator::CreatorSink& log, std::ostream& out,
-                     std::ostream& err, const std::function<MediumSetup()>& makeSetup);
+                     std::ostream& err, const std::function<MediumSetup(const MediumCommandLine&)>& makeSetup);
 
 }  // namespace qv::medium

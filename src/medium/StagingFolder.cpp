@@ -113,6 +113,7 @@ Failure StagingFolder::copyFile(const fs::path& source, const fs::path& relative
             return failure;
         }
         left -= n;
+        if (progress_) progress_->advance(n);
     }
     if (!fd.closeAfter(true)) return Failure::ofErrno();
     return {};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "medium/ProgressLine.h"
 #include "platform/TempFolder.h"
 
 namespace qv::medium {
@@ -28,6 +29,8 @@ public:
     Failure writeText(const std::filesystem::path& relative, std::string_view text, unsigned mode);
     Failure copyFile(const std::filesystem::path& source, const std::filesystem::path& relative, unsigned mode);
     Failure makeParents(const std::filesystem::path& relative);
+    // Copies advance it, a piece at a time (none: nothing is shown).
+    void setProgress(ProgressLine* progress) { progress_ = progress; }
 
     void remove() { folder_.remove(); }
 
@@ -42,6 +45,7 @@ public:
 
 private:
     TempFolder folder_;
+    ProgressLine* progress_ = nullptr;
 };
 
 // The bytes of the regular files under a folder, in all (or of one file).

@@ -1,8 +1,11 @@
 // qvzmedium: writes a menu and everything it needs to start on other Linux
 // machines into a folder or a disc image.
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,16 +14,28 @@
 #include "info/CheckCommand.h"
 #include "info/ProgramProbes.h"
 #include "medium/MediumRun.h"
+#include "medium/ProgressLine.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
 
 namespace {
 
+// The log on standard output, a line at a time, after the progress line is
+// taken away; nothing with --quiet.
 class ConsoleSink : public qv::creator::CreatorSink {
 public:
-    void log(std::string_view line) override { qv::creator::writeLogLine(line); }
+    explicit ConsoleSink(qv::medium::ProgressLine& progress) : progress_(progress) {}
+    void log(std::string_view line) override {
+        if (quiet) return;
+        progress_.clear();
+        qv::creator::writeLogLine(line);
+    }
     void setLabel(std::string_view) override {}
     bool letEventsThrough() override { return qv::stopSignal() == 0; }
+    bool quiet = false;
+
+private:
+    qv::medium::ProgressLine& progress_;
 };
 
 // The folder of this program's own file (the menu program is looked for there).
@@ -40,13 +55,27 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) fails a write as a full disk does, and
     // the run removes what it made, instead of dying with it half-written.
     std::signal(SIGXFSZ, SIG_IGN);
-    ConsoleSink log;
-    return qv::medium::runMediumProgram(std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr, [] {
+    // A terminal sees one line that redraws; a pipe or a file plain lines only.
+    qv::medium::ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1);
+    ConsoleSink log(progress);
+    const int status = qv::medium::runMediumProgram(
+        std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
+        [&](const qv::medium::MediumCommandLine& line) {
+        log.quiet = line.quiet;
         qv::medium::MediumSetup setup = qv::medium::systemSetup(programFolder());
-        setup.checkScript = [probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr)](
-                                const std::string& script) {
-            return qv::info::checkCommand(script, probes, std::cout, std::cerr);
+        setup.progress = line.quiet ? nullptr : &progress;
+        setup.checkScript = [probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr),
+                             quiet = line.quiet](const std::string& script) {
+            // The findings as qvzinfo check prints them; with --quiet its errors only.
+            std::ostringstream findings;
+            const int checked = qv::info::checkCommand(script, probes, findings, std::cerr);
+            std::istringstream lines(findings.str());
+            for (std::string finding; std::getline(lines, finding);)
+                if (!quiet || finding.find(": error: ") != std::string::npos) std::cout << finding << "\n";
+            return checked;
         };
         return setup;
     });
+    progress.clear();
+    return status;
 }

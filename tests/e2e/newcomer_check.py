@@ -66,6 +66,21 @@ def main():
               and "Carried, named by an item: notes/release-notes.html (RUN, line 2)" in made.stdout,
               made.stdout[-600:] + made.stderr)
 
+        # Into a pipe plain lines; on a terminal (a pseudo-terminal through
+        # script) one line that redraws while files are copied and the image is
+        # written; --quiet says nothing. Read as bytes: text mode would turn
+        # carriage returns into line ends.
+        piped = subprocess.run([qvzmedium, "menu.def", "../extras-piped.iso"], cwd=extras, env=env, capture_output=True)
+        check("into a pipe the log is plain lines (no carriage return)", piped.returncode == 0 and b"\r" not in piped.stdout)
+        command = "cd '%s' && '%s' menu.def ../extras.iso" % (extras, qvzmedium)
+        shown = subprocess.run(["script", "-qfec", command, "/dev/null"], cwd=work, env=env, capture_output=True)
+        check("on a terminal a progress line redraws itself",
+              shown.returncode == 0 and b"\r\x1b[KCopying: " in shown.stdout
+              and b"\r\x1b[KWriting the image: " in shown.stdout and b"100%" in shown.stdout, repr(shown.stdout[-300:]))
+        quiet = run([qvzmedium, "--quiet", "menu.def", "../extras-quiet.iso"], extras, env)
+        check("--quiet prints nothing but errors", quiet.returncode == 0 and quiet.stdout == "" and quiet.stderr == "",
+              quiet.stdout[-200:] + quiet.stderr)
+
         # The same script with the install script saved with Windows line endings.
         write(os.path.join(extras, "install.sh"), "#!/bin/sh\r\necho installing\r\n", 0o755)
         found = run([qvzinfo, "check", "menu.def"], extras, env)

@@ -293,7 +293,7 @@ int stoppedRun(MediumRunTest& test, std::vector<std::string> arguments) {
         qv::installStopSignals();
         test.onStrip = [] { raise(SIGTERM); };
         std::ostringstream out, err;
-        _exit(qv::medium::runMediumProgram(arguments, test.sink, out, err, [&] { return test.setup(); }));
+        _exit(qv::medium::runMediumProgram(arguments, test.sink, out, err, [&](const qv::medium::MediumCommandLine&) { return test.setup(); }));
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -110,7 +110,8 @@ public:
 
     Ran medium(std::vector<std::string> arguments) {
         std::ostringstream out, err;
-        const int status = qv::medium::runMediumProgram(arguments, sink, out, err, [this] { return setup(); });
+        const int status =
+            qv::medium::runMediumProgram(arguments, sink, out, err, [this](const qv::medium::MediumCommandLine&) { return setup(); });
         return {status, err.str()};
     }
 
