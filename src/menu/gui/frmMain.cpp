@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "menu/ColorNames.h"
-#include "menu/ItemCommand.h"
+#include "menu/ItemLauncher.h"
 #include "menu/MenuTexts.h"
 #include "menu/MenuStartup.h"
 #include "menu/VersionText.h"
@@ -46,6 +46,7 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     setFocus();
 
     controls_ = buildMenuControls(*this);
+    pictures_.setStop(services_.stop);
 }
 
 frmMain::~frmMain() = default;
@@ -123,21 +124,17 @@ bool frmMain::Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (services_.music && services_.music->MusicBusy()) {
-        // Asked in the middle of a cross-fade: remembered, and the window
-        // closes as soon as it ends. A second request changes nothing; items
-        // still work meanwhile.
+    // Asked in the middle of a cross-fade: the window closes as soon as it
+    // ends; items still work meanwhile.
+    const auto closeAgain = [self = QPointer<frmMain>(this)] {
+        if (!self) return;
+        QTimer::singleShot(0, self, [self] {
+            self->closeGate_.reopen();
+            self->close();
+        });
+    };
+    if (!closeGate_.mayClose(services_.music, closeAgain)) {
         event->ignore();
-        if (!closePending_) {
-            closePending_ = true;
-            services_.music->WhenIdle([self = QPointer<frmMain>(this)] {
-                if (self)
-                    QTimer::singleShot(0, self, [self] {
-                        self->closePending_ = false;
-                        self->close();
-                    });
-            });
-        }
         return;
     }
     // The window goes at once; the music fades out behind it and the
@@ -190,11 +187,11 @@ void frmMain::applyKeys(const PageKeys& keys) {
     if (keys.title) setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));
     if (keys.titleIconFile) {
         setWindowIcon(programIcon());
-        if (auto shown = picture(*keys.titleIconFile, PictureBudget::TitleIcon, titleIconFit()))
+        if (auto shown = pictures_.get(*keys.titleIconFile, PictureBudget::TitleIcon, titleIconFit()))
             setWindowIcon(QIcon(*shown));
     }
     if (keys.backPictureFile)
-        background_.setPicture(picture(*keys.backPictureFile, PictureBudget::Background, backgroundFit()).value_or(QPixmap()));
+        background_.setPicture(pictures_.get(*keys.backPictureFile, PictureBudget::Background, backgroundFit()).value_or(QPixmap()));
     if (keys.backColor) background_.setColor(toQColor(*keys.backColor));
     if (keys.backPictureFile || keys.backColor) update();
     if (keys.aboutText) setCaption(controls_.aboutLabel, displayText(*keys.aboutText));
@@ -208,7 +205,7 @@ void frmMain::applyKeys(const PageKeys& keys) {
         }
     if (keys.alignMode) state_.itemAlignMode = *keys.alignMode;
     if (keys.noPreviewFile) {
-        const auto shown = picture(*keys.noPreviewFile, PictureBudget::NoPreview, previewFit(previewPixels()));
+        const auto shown = pictures_.get(*keys.noPreviewFile, PictureBudget::NoPreview, previewFit(previewPixels()));
         controls_.noPreviewStore->setPixmap(shown.value_or(QPixmap()));
         controls_.preview->setPixmap(shown.value_or(QPixmap()));
         state_.noPreviewSet = shown.has_value();
@@ -240,7 +237,7 @@ void frmMain::applyLayout(const PageLayout& page) {
         state_.itemCommand[i] = item->command;
         state_.itemPreviewFile[i] = item->previewFile;
 
-        const auto icon = picture(item->iconFile, PictureBudget::FirstIcon + static_cast<int>(i), iconFit());
+        const auto icon = pictures_.get(item->iconFile, PictureBudget::FirstIcon + static_cast<int>(i), iconFit());
         slot.eImage->setPixmap(icon.value_or(QPixmap()));
         if (icon && !icon->isNull()) slot.eImage->resize(icon->size());
         slot.eImage->move(item->icon.x, item->icon.y);
@@ -309,20 +306,6 @@ void frmMain::previewReady(const std::string& file) {
     if (hovered && *hovered == file) showPreview(file);
 }
 
-// A picture decoded ahead (by the preview, off this thread) is taken as it
-// is, within the page's budget like one decoded here.
-std::optional<QPixmap> frmMain::picture(const std::string& path, int place, PictureFit fit) {
-    if (auto ahead = picturesAhead_.take(path, fit)) {
-        pictures_.release(place);
-        if (!*ahead) return std::nullopt;
-        const QImage& image = **ahead;
-        if (!pictures_.take(place, static_cast<uint64_t>(image.width()) * static_cast<uint64_t>(image.height())))
-            return std::nullopt;
-        return QPixmap::fromImage(std::move(**ahead));
-    }
-    return loadPicture(path, {&pictures_, place, fit, services_.stop});
-}
-
 QSize frmMain::previewPixels() const {
     return controls_.preview->size() * std::ceil(devicePixelRatioF());
 }
@@ -343,26 +326,15 @@ void frmMain::RunItem(int index) {
         case ItemAction::Kind::None: break;
         case ItemAction::Kind::Menu: LoadMenu(action.argument); break;
         case ItemAction::Kind::Quit: close(); break;
-        case ItemAction::Kind::Run: startItem(runArguments(action.argument)); break;
-        case ItemAction::Kind::Inf: {
-            std::error_code ec;
-            const auto arguments =
-                infArguments(action.argument, state_.infInstallCommand, std::filesystem::current_path(ec).string());
-            if (!arguments.empty()) startItem(arguments);
+        case ItemAction::Kind::Run:
+        case ItemAction::Kind::Inf:
+            // A program that could not be started is said, with the system's reason.
+            if (const auto failed = launchItem(action, state_.infInstallCommand, services_.processes)) {
+                std::fprintf(stderr, "quvaro: %s\n", failed->c_str());
+                setCaption(controls_.statusLine, displayText(*failed));
+            }
             break;
-        }
     }
-}
-
-// A program that could not be started is said on standard error and in
-// the status line, with the system's reason.
-void frmMain::startItem(const std::vector<std::string>& arguments) {
-    if (!services_.processes) return;
-    const StartOutcome outcome = services_.processes->start(arguments);
-    if (outcome) return;
-    const std::string text = startFailureText(arguments, outcome.failure.reason());
-    std::fprintf(stderr, "quvaro: %s\n", text.c_str());
-    setCaption(controls_.statusLine, displayText(text));
 }
 
 // --- Mouse and keyboard: ItemInput's ---------------------------------------

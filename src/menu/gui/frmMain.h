@@ -15,13 +15,12 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuState.h"
+#include "menu/MusicCloseGate.h"
 #include "menu/StartupNames.h"
 #include "menu/gui/ItemInput.h"
-#include "menu/PictureBounds.h"
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
-#include "menu/gui/PagePictures.h"
-#include "menu/gui/PictureLoader.h"
+#include "menu/gui/PageImages.h"
 #include "menu/gui/PreviewCache.h"
 #include "package/FolderWriter.h"
 #include "music/MusicControl.h"
@@ -82,7 +81,7 @@ public:
 
     const MenuState& state() const { return state_; }
     // Pictures decoded ahead of a LoadMenu (off this thread), taken by it.
-    PictureStore& picturesAhead() { return picturesAhead_; }
+    PictureStore& picturesAhead() { return pictures_.ahead(); }
     QSize previewPixels() const;  // the preview box in device pixels
 
     // The persistent background: colour, picture and the status band, as
@@ -112,10 +111,8 @@ private:
     void applyLayout(const PageLayout& page);
     void finishPage();
     void setInfoBackColor(int32_t color);
-    std::optional<QPixmap> picture(const std::string& path, int place, PictureFit fit);
     void showPreview(const std::string& file);
     void previewReady(const std::string& file);
-    void startItem(const std::vector<std::string>& arguments);
 
     friend class ItemInput;  // hovers, runs and focuses the items
 
@@ -123,14 +120,13 @@ private:
     MenuState state_;
     MenuControls controls_;
     MenuBackground background_;
-    PictureBudget pictures_;  // of the pictures shown at once
-    PictureStore picturesAhead_;  // decoded off this thread for the next page
+    PageImages pictures_;  // those shown at once, and those decoded ahead for the next page
     PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
     ItemInput input_{*this};
     bool closed_ = false;
-    bool closePending_ = false;  // a close asked for during a cross-fade
+    MusicCloseGate closeGate_;  // a close asked for during a cross-fade
     int pageNumber_ = 0;  // counts the pages loaded
 };
 
