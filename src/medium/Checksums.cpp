@@ -1,10 +1,11 @@
 #include "medium/Checksums.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "creator/OutputFile.h"
 #include "platform/CommandRunner.h"
 
 namespace fs = std::filesystem;
@@ -31,31 +32,9 @@ Failure sums(const fs::path& folder, const std::vector<std::string>& files, std:
     return {};
 }
 
-// Written whole under a temporary name, then put in place.
-Failure writeText(const fs::path& file, const std::string& text) {
-    const fs::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            return Failure::saying("cannot be written");
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return Failure::ofError(ec.value());
-    }
-    return {};
-}
-
 }  // namespace
 
-Failure writeFolderSums(const fs::path& root) {
+Failure folderSums(const fs::path& root, std::string& lines) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
@@ -65,16 +44,19 @@ Failure writeFolderSums(const fs::path& root) {
         }
     if (ec) return Failure::ofError(ec.value());
     std::sort(files.begin(), files.end());
-    std::string lines;
-    if (Failure failure = sums(root, files, lines)) return failure;
-    return writeText(root / kSumsName, lines);
+    return sums(root, files, lines);
 }
 
 Failure writeImageSum(const fs::path& image) {
     std::string line;
     const fs::path folder = image.parent_path().empty() ? fs::path(".") : image.parent_path();
     if (Failure failure = sums(folder, {image.filename().string()}, line)) return failure;
-    return writeText(image.string() + ".sha256", line);
+    // Written whole, as every output of ours, or not at all.
+    creator::OutputFile output;
+    if (!output.create(image.string() + ".sha256", false)) return output.failure();
+    if (std::fwrite(line.data(), 1, line.size(), output.stream()) != line.size()) return Failure::ofErrno();
+    if (!output.commit()) return output.failure();
+    return {};
 }
 
 }  // namespace qv::medium

@@ -4,6 +4,7 @@
 // itself by its path from the root, and IMAGE.iso.sha256 beside an image.
 // "sha256sum -c" verifies either from its own folder.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/Failure.h"
@@ -12,8 +13,9 @@ namespace qv::medium {
 
 inline constexpr std::string_view kSumsName = "SHA256SUMS";
 
-// Writes root/SHA256SUMS (files in the order of their paths).
-Failure writeFolderSums(const std::filesystem::path& root);
+// The text of root's SHA256SUMS (files in the order of their paths), put in
+// sums; the staging folder writes it.
+Failure folderSums(const std::filesystem::path& root, std::string& sums);
 
 // Writes IMAGE.sha256 beside the image.
 Failure writeImageSum(const std::filesystem::path& image);

@@ -171,7 +171,10 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (const Failure failure = staging.writeText(baseNotePath, baseNote(floor, plan.baseLibraries), kDataMode))
         return failWithReason(baseNotePath.string() + ": cannot be written in the staging folder", failure).status;
     if (auto failed = fillDisc(staging, disc)) return failed->status;
-    if (const Failure failure = writeFolderSums(staging.path())) {
+    std::string sums;
+    Failure failure = folderSums(staging.path(), sums);
+    if (!failure) failure = staging.writeText(kSumsName, sums, kDataMode);
+    if (failure) {
         if (auto stop = stopped()) return stop->status;  // sha256sum was ended by the stop
         return failWithReason(std::string(kSumsName) + ": cannot be written", failure).status;
     }
