@@ -77,7 +77,10 @@ std::optional<time_t> imageTime() {
 // A folder's entries added in the order of their names, folders with their
 // contents: nodes are numbered as they are added (Rock Ridge's file serial
 // numbers), so the order the file system lists them in must not count.
-int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& folder) {
+// Files that compressed(relative path) names get a zisofs filter, unless
+// compressing saves no block or the file is past zisofs's 4 GiB.
+int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& folder, const std::filesystem::path& relative,
+              const CompressedFiles& compressed) {
     std::error_code ec;
     std::vector<std::filesystem::path> entries;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -87,8 +90,15 @@ int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& fold
     for (const std::filesystem::path& entry : entries) {
         IsoNode* node = nullptr;
         if (int code = iso_tree_add_node(image, parent, entry.c_str(), &node); code < 0) return code;
-        if (iso_node_get_type(node) == LIBISO_DIR)
-            if (int code = addSorted(image, reinterpret_cast<IsoDir*>(node), entry); code < 0) return code;
+        const std::filesystem::path inside = relative / entry.filename();
+        if (iso_node_get_type(node) == LIBISO_DIR) {
+            if (int code = addSorted(image, reinterpret_cast<IsoDir*>(node), entry, inside, compressed); code < 0)
+                return code;
+        } else if (iso_node_get_type(node) == LIBISO_FILE && compressed && compressed(inside)) {
+            constexpr int kOnlyWhenSmaller = 1;
+            const int code = iso_file_add_zisofs_filter(reinterpret_cast<IsoFile*>(node), kOnlyWhenSmaller);
+            if (code < 0 && code != static_cast<int>(ISO_ZISOFS_TOO_LARGE)) return code;
+        }
     }
     return ISO_SUCCESS;
 }
@@ -106,7 +116,8 @@ public:
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
-                        const StopToken& stop, const std::optional<MediumKind>& fit, ProgressLine* progress) {
+                        const StopToken& stop, const std::optional<MediumKind>& fit, ProgressLine* progress,
+                        const CompressedFiles& compressed) {
     IsoLibrary library;
     if (!library.ok()) return {IsoResult::Status::Failed, "the disc image library could not start"};
     const std::optional<time_t> when = imageTime();
@@ -120,7 +131,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     iso_tree_set_follow_symlinks(image.get(), 0);
     iso_tree_set_ignore_hidden(image.get(), 0);
     IsoDir* root = iso_image_get_root(image.get());
-    if (int code = addSorted(image.get(), root, tree); code < 0) return failed("adding the files", code);
+    if (int code = addSorted(image.get(), root, tree, {}, compressed); code < 0) return failed("adding the files", code);
     // The root as the folder it came from, like every folder below it.
     iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kRootMode);
 

@@ -2,7 +2,9 @@
 // Writes a folder tree as an ISO 9660 disc image with Rock Ridge (modes,
 // long names, case) and Joliet, through libisofs. Every date in the image
 // is one date, SOURCE_DATE_EPOCH when it is set, else the second the image
-// is made: the image is the same bytes for the same files and date.
+// is made: the image is the same bytes for the same files and date. Files
+// may be stored compressed with zisofs (Rock Ridge's ZF entry), which the
+// Linux kernel decompresses as it reads them.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,12 +23,16 @@ struct IsoResult {
     std::string reason;  // with Failed
 };
 
+// Whether the file at a path relative to the image's root is stored compressed.
+using CompressedFiles = std::function<bool(const std::filesystem::path& relative)>;
+
 // tree: the folder that becomes the image's root; label: its volume label;
 // out: where the image goes. stop is asked between pieces. fit: a kind of
 // medium the image must fit, or it fails before its first byte. progress:
-// where the writing shows how far it is, if anywhere.
+// where the writing shows how far it is, if anywhere. compressed: the files
+// stored compressed (none given: none).
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
                         const StopToken& stop, const std::optional<MediumKind>& fit = std::nullopt,
-                        ProgressLine* progress = nullptr);
+                        ProgressLine* progress = nullptr, const CompressedFiles& compressed = {});
 
 }  // namespace qv::medium

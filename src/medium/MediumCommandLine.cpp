@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+
 #include "medium/Capacity.h"
 #include "medium/MediumLabel.h"
 #include "platform/AsciiText.h"
@@ -10,7 +12,8 @@ namespace qv::medium {
 
 const char* const kMediumUsage =
     "Usage: qvzmedium [--force] [--no-check] [--add PATH[=DEST]]... SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] [--fit KIND] [--no-check] [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
+    "       qvzmedium [--label LABEL] [--fit KIND] [--compress | --compress-all] [--no-check]\n"
+    "                 [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
     "a RUN item starts by a relative path and every INF file (at the same path\n"
@@ -26,6 +29,11 @@ const char* const kMediumUsage =
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
     "  --fit KIND     refuse, before writing it, an image larger than KIND holds\n"
     "                 (cd 700 MB, dvd 4.7 GB, dvd-dl 8.5 GB, bd 25 GB)\n"
+    "  --compress     store the menu and its runtime compressed (zisofs): Linux\n"
+    "                 reads them as they were; a smaller image, fewer bytes read\n"
+    "                 before the menu shows. What --add carries stays plain\n"
+    "  --compress-all store every file compressed (other systems than Linux see\n"
+    "                 the compressed bytes)\n"
     "  --no-check     write the medium without checking the script first\n"
     "  --quiet        print errors only (no log, no progress)\n"
     "  --help, --version\n"
@@ -47,7 +55,8 @@ bool endsWithIso(const std::string& name) {
 }  // namespace
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
-    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q' };
+    enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q',
+           kCompress = 'c', kCompressAll = 'C' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
@@ -55,6 +64,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         {"no-check", no_argument, nullptr, kNoCheck},
         {"fit", required_argument, nullptr, kFit},
         {"quiet", no_argument, nullptr, kQuiet},
+        {"compress", no_argument, nullptr, kCompress},
+        {"compress-all", no_argument, nullptr, kCompressAll},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -77,6 +88,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
             case kForce: line.force = true; break;
             case kNoCheck: line.check = false; break;
             case kQuiet: line.quiet = true; break;
+            case kCompress: line.compression = std::max(line.compression, Compression::Runtime); break;
+            case kCompressAll: line.compression = Compression::All; break;
             case kFit:
                 if (!mediumKindNamed(optarg)) return usage(std::string("--fit takes cd, dvd, dvd-dl or bd, not ") + optarg);
                 line.fit = optarg;
@@ -101,6 +114,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
     if (line.script.empty() || line.target.empty()) return usage("an empty name");
     line.image = endsWithIso(line.target);
     if (!line.fit.empty() && !line.image) return usage("--fit is for disc images (a target ending in .iso)");
+    if (line.compression != Compression::None && !line.image)
+        return usage("--compress is for disc images (a target ending in .iso)");
     if (labelGiven) {
         if (!line.image) return usage("--label is for disc images (a target ending in .iso)");
         const auto checked = checkedLabel(label);

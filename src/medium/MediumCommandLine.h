@@ -1,12 +1,16 @@
 #pragma once
 // The medium writer's command line:
 //   qvzmedium [--force] [--no-check] SCRIPT DIR
-//   qvzmedium [--label LABEL] [--fit KIND] [--no-check] SCRIPT IMAGE.iso
+//   qvzmedium [--label LABEL] [--fit KIND] [--compress|--compress-all] [--no-check] SCRIPT IMAGE.iso
 // A target whose name ends in ".iso" (any case) is a disc image.
 #include <string>
 #include <vector>
 
 namespace qv::medium {
+
+// Which files an image stores compressed (zisofs, which Linux reads as the
+// files they were): none, the menu and its runtime, or every file.
+enum class Compression { None, Runtime, All };
 
 struct MediumCommandLine {
     enum class Outcome { Run, Help, Version, Usage };
@@ -20,6 +24,7 @@ struct MediumCommandLine {
     bool quiet = false;  // --quiet: errors only
     std::string label;  // checked and upper case; empty: from the script
     std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
+    Compression compression = Compression::None;  // --compress, --compress-all
     std::vector<std::string> additions;  // --add PATH, in order
 };
 

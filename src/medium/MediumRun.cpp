@@ -10,11 +10,13 @@
 #include "creator/OutputFile.h"
 #include "medium/Capacity.h"
 #include "medium/Checksums.h"
+#include "medium/CompressionChoice.h"
 #include "medium/IsoImageWriter.h"
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
 #include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
+#include "medium/TargetCheck.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
 #include "platform/FileHandle.h"
@@ -30,16 +32,6 @@ namespace {
 
 constexpr unsigned kProgramMode = 0755;
 constexpr unsigned kDataMode = 0644;
-
-// Whether a path in the target is one of the medium's files or a folder on
-// the way to one.
-bool belongsToMedium(const fs::path& relative, const std::set<fs::path>& outputs) {
-    if (outputs.count(relative)) return true;
-    for (const fs::path& output : outputs)
-        for (fs::path folder = output.parent_path(); !folder.empty(); folder = folder.parent_path())
-            if (folder == relative) return true;
-    return false;
-}
 
 constexpr std::string_view kProjectLicenceName = "quvaro";
 
@@ -97,10 +89,15 @@ int MediumRun::run(const MediumCommandLine& line) {
                                    {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName), std::string(kSumsName)},
                                    setup_.onPath);
     if (disc.refused) return fail(*disc.refused).status;
-    // An image too large for the medium asked for is refused before a byte is copied.
-    if (const auto kind = mediumKindNamed(line.fit))
-        if (auto why = notFitting(bytesOfFiles(copiedSources(plan, disc)) + bytesOfFiles({menuProgram}), *kind))
-            return fail(line.target + ": would not fit: its files take " + *why).status;
+    // An image too large for the medium asked for is refused before a byte
+    // is copied, by what it stores plain (compressed files are measured
+    // as the image is made, before its first byte).
+    if (const auto kind = mediumKindNamed(line.fit); kind && line.compression != Compression::All) {
+        const uint64_t plain = line.compression == Compression::None
+                                   ? bytesOfFiles(copiedSources(plan, disc)) + bytesOfFiles({menuProgram})
+                                   : bytesOfFiles(copiedSources(RuntimePlan{}, disc));
+        if (auto why = notFitting(plain, *kind)) return fail(line.target + ": would not fit: its files take " + *why).status;
+    }
 
     const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
     std::set<fs::path> outputs{fs::path(*menuName), fs::path(kAutorunName), fs::path(kSumsName),
@@ -116,7 +113,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     // them) go first: they are never carried onto the medium nor counted as
     // DIR's other files.
     StagingFolder::reclaimAbandoned(line.image ? fs::path(line.target).parent_path() : fs::path(line.target));
-    if (auto failed = checkTarget(line, outputs)) return failed->status;
+    if (auto problem = targetProblem(line, outputs)) return fail(*problem).status;
 
     // The staging folder: inside DIR (made when missing), or beside the image.
     const fs::path target(line.target);
@@ -156,7 +153,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto id = identityOf(menuProgram)) inputs.push_back(*id);
     for (const RuntimeFile& file : plan.files)
         if (auto id = identityOf(file.source)) inputs.push_back(*id);
-    if (auto failed = checkInputs(line, outputs, inputs)) return failed->status;
+    if (auto problem = replacedInput(line, outputs, inputs)) return fail(*problem).status;
 
     VersionFloor floor;
     if (auto failed = computeFloor(menuProgram, plan, floor)) return failed->status;
@@ -187,8 +184,10 @@ int MediumRun::run(const MediumCommandLine& line) {
 
     if (line.image) {
         const std::string label = line.label.empty() ? labelFromScript(line.script) : line.label;
-        if (auto failed = writeImage(line, staging, label)) return failed->status;
-        log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files)");
+        if (auto failed = writeImage(line, staging, label, *menuName)) return failed->status;
+        const char* stored[] = {"", ", the menu and its runtime compressed", ", every file compressed"};
+        log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files" +
+                 stored[static_cast<int>(line.compression)] + ")");
         log_.log(fitLine(fs::file_size(line.target, ec)));
     } else {
         if (auto failed = moveIntoFolder(target, staging, outputs)) return failed->status;
@@ -196,66 +195,6 @@ int MediumRun::run(const MediumCommandLine& line) {
     }
     madeTarget = false;
     return packed.filesLeftOut || !missing.empty() ? kExitFilesMissing : kExitComplete;
-}
-
-std::optional<MediumRun::Failed> MediumRun::checkTarget(const MediumCommandLine& line,
-                                                        const std::set<fs::path>& outputs) {
-    const fs::path target(line.target);
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    if (line.image) {
-        if (fs::exists(status) && !fs::is_regular_file(status))
-            return fail(line.target + ": exists and is not a regular file");
-        const fs::path parent = target.parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) return fail(parent.string() + ": no such folder");
-        return std::nullopt;
-    }
-    if (!fs::exists(status)) {
-        // A link that leads nowhere is not a folder to make.
-        if (fs::is_symlink(fs::symlink_status(target, ec)))
-            return fail(line.target + ": is a link to nothing (" + fs::read_symlink(target, ec).string() +
-                        "); name a folder");
-        return std::nullopt;
-    }
-    if (!fs::is_directory(status)) return fail(line.target + ": exists and is not a folder");
-    for (fs::recursive_directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path relative = it->path().lexically_relative(target);
-        if (!belongsToMedium(relative, outputs)) {
-            if (line.force) {
-                if (it->is_directory(ec) && !it->is_symlink(ec)) it.disable_recursion_pending();
-                continue;
-            }
-            return fail(line.target + " holds other files (" + relative.string() +
-                        "); --force writes the medium among them");
-        }
-        // A folder on the way must be a real folder: the medium never goes
-        // through a link to somewhere else.
-        const bool folderWanted = !outputs.count(relative);
-        const fs::file_status own = it->symlink_status(ec);
-        if (folderWanted && !fs::is_directory(own))
-            return fail(it->path().string() + ": is in the way of the medium's folder " + relative.string());
-        if (!folderWanted && fs::is_directory(own))
-            return fail(it->path().string() + ": is a folder where the medium has a file");
-    }
-    if (ec) return failWithReason(line.target + ": cannot be read", Failure::ofError(ec.value()));
-    return std::nullopt;
-}
-
-std::optional<MediumRun::Failed> MediumRun::checkInputs(const MediumCommandLine& line,
-                                                        const std::set<fs::path>& outputs,
-                                                        const std::vector<FileIdentity>& inputs) {
-    auto isInput = [&](const fs::path& path) {
-        const auto id = identityOf(path);
-        return id && std::find(inputs.begin(), inputs.end(), *id) != inputs.end();
-    };
-    if (line.image) {
-        if (isInput(line.target)) return fail(line.target + ": it is one of the medium's own files; it would be replaced");
-        return std::nullopt;
-    }
-    for (const fs::path& output : outputs)
-        if (isInput(fs::path(line.target) / output))
-            return fail((fs::path(line.target) / output).string() + ": it is one of the medium's own files; it would be replaced");
-    return std::nullopt;
 }
 
 std::optional<MediumRun::Failed> MediumRun::fillRuntime(StagingFolder& staging, const RuntimePlan& plan) {
@@ -360,12 +299,13 @@ std::optional<MediumRun::Failed> MediumRun::moveIntoFolder(const fs::path& dir, 
 }
 
 std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& line, StagingFolder& staging,
-                                                       const std::string& label) {
+                                                       const std::string& label, const std::string& menuName) {
     creator::OutputFile output;
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
     const IsoResult written =
-        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit), setup_.progress);
+        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit),
+                      setup_.progress, compressedFiles(line.compression, menuName));
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());

@@ -71,18 +71,16 @@ private:
     struct Failed {
         int status;
     };
-    std::optional<Failed> checkTarget(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs);
     std::optional<Failed> fillRuntime(StagingFolder& staging, const RuntimePlan& plan);
     std::optional<Failed> computeFloor(const std::filesystem::path& menuProgram, const RuntimePlan& plan,
                                        VersionFloor& floor);
     std::optional<Failed> fillLicences(StagingFolder& staging, const LicenceSources& sources,
                                        std::vector<std::string>& missing);
     std::optional<Failed> fillDisc(StagingFolder& staging, const DiscPlan& disc);
-    std::optional<Failed> checkInputs(const MediumCommandLine& line, const std::set<std::filesystem::path>& outputs,
-                                      const std::vector<FileIdentity>& inputs);
     std::optional<Failed> moveIntoFolder(const std::filesystem::path& dir, StagingFolder& staging,
                                          const std::set<std::filesystem::path>& outputs);
-    std::optional<Failed> writeImage(const MediumCommandLine& line, StagingFolder& staging, const std::string& label);
+    std::optional<Failed> writeImage(const MediumCommandLine& line, StagingFolder& staging, const std::string& label,
+                                     const std::string& menuName);
     Failed fail(const std::string& message);
     Failed failWithReason(const std::string& message, const Failure& failure);
     std::optional<Failed> stopped() const;

@@ -1,4 +1,4 @@
-// The medium as a release artefact: checksums that sha256sum verifies, images that are the same bytes for one SOURCE_DATE_EPOCH, --fit and the summary's medium, and --add SRC=DEST.
+// The medium as a release artefact: checksums that sha256sum verifies, images that are the same bytes for one SOURCE_DATE_EPOCH, --fit and the summary's medium, --add SRC=DEST, and compressed images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +115,65 @@ TEST_F(MediumRunTest, AnAdditionGoesWhereItsDestinationSays) {
     EXPECT_EQ(text(dir.path() / "medium/pool/NOTES.txt"), "notes");
     EXPECT_EQ(text(dir.path() / "medium/x=y.txt"), "equals");
     EXPECT_FALSE(fs::exists(dir.path() / "medium/notes.txt"));
+}
+
+// A file's bytes of the kind zlib compresses well, told apart by a tag.
+std::string compressible(const std::string& tag) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200'000; ++i) bytes += tag + " line " + std::to_string(i % 1000) + "\n";
+    return bytes;
+}
+
+// Whether the image holds a piece of a file's bytes as they are (stored plain).
+bool holdsPlain(const std::vector<unsigned char>& image, const std::string& bytes) {
+    const std::string piece = bytes.substr(100'000, 4096);
+    return std::search(image.begin(), image.end(), piece.begin(), piece.end()) != image.end();
+}
+
+// --compress stores the menu and its runtime's libraries compressed and
+// what --add carries plain; --compress-all every file. Read back (bsdtar
+// decompresses zisofs, as the kernel does), the files are what they were:
+// SHA256SUMS verifies them. A compressed image that does not fit still
+// fails before it is written.
+TEST_F(MediumRunTest, CompressedImagesReadBackAsTheFilesWere) {
+    const std::string library = compressible("core library"), menu = compressible("menu program"),
+                      payload = compressible("payload");
+    dir.write("tools/libs/libQt6Core.so.6", library);
+    dir.write("tools/quvaro", menu);
+    dir.write("src/payload.bin", payload);
+    struct Case {
+        const char* option;
+        bool runtimePlain, payloadPlain;
+    };
+    for (const Case& c : {Case{"--no-check", true, true}, Case{"--compress", false, true}, Case{"--compress-all", false, false}}) {
+        SCOPED_TRACE(c.option);
+        const Ran ran = medium({c.option, "--add", "payload.bin", "menu.def", "../disc.iso"});
+        ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+        const std::vector<unsigned char> image = readFile(dir.path() / "disc.iso");
+        EXPECT_EQ(holdsPlain(image, library), c.runtimePlain);
+        EXPECT_EQ(holdsPlain(image, menu), c.runtimePlain);
+        EXPECT_EQ(holdsPlain(image, payload), c.payloadPlain);
+        const fs::path unpacked = dir.path() / "unpacked";
+        fs::remove_all(unpacked);
+        fs::create_directory(unpacked);
+        ASSERT_TRUE(qv::runCommand({"bsdtar", "-xpf", (dir.path() / "disc.iso").string(), "-C", unpacked.string()}, false)
+                        .succeeded());
+        EXPECT_EQ(text(unpacked / "payload.bin"), payload);
+        EXPECT_TRUE(qv::runCommand({"env", "-C", unpacked.string(), "sha256sum", "--check", "--strict", "--quiet",
+                                    "SHA256SUMS"},
+                                   false)
+                        .succeeded());
+        fs::remove(dir.path() / "disc.iso");
+        fs::remove(dir.path() / "disc.iso.sha256");
+    }
+    {
+        std::ofstream sparse(dir.path() / "src/big.bin", std::ios::binary);
+    }
+    fs::resize_file(dir.path() / "src/big.bin", 750'000'000);
+    const Ran ran = medium({"--fit", "cd", "--compress", "--add", "big.bin", "menu.def", "../disc.iso"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("../disc.iso: would not fit: its files take"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "disc.iso"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "medium/Capacity.h"
+#include "medium/CompressionChoice.h"
 #include "medium/IsoImageWriter.h"
 #include "medium/LoaderListing.h"
 #include "medium/MediumCommandLine.h"
@@ -123,6 +124,7 @@ struct LineCase {
     bool image = false;
     bool force = false;
     const char* label = "";
+    qv::medium::Compression compression = qv::medium::Compression::None;
 };
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
@@ -141,9 +143,11 @@ TEST_P(MediumCommandLineTest, Parses) {
     EXPECT_EQ(line.image, c.image);
     EXPECT_EQ(line.force, c.force);
     EXPECT_EQ(line.label, c.label);
+    EXPECT_EQ(line.compression, c.compression);
 }
 
 using Outcome = MediumCommandLine::Outcome;
+using qv::medium::Compression;
 INSTANTIATE_TEST_SUITE_P(
     Lines, MediumCommandLineTest,
     testing::Values(
@@ -165,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty_target", {"menu.def", ""}, Outcome::Usage},
         LineCase{"fit_a_dvd", {"--fit", "dvd", "menu.def", "disc.iso"}, Outcome::Run, true},
         LineCase{"fit_of_no_kind", {"--fit", "floppy", "menu.def", "disc.iso"}, Outcome::Usage},
-        LineCase{"fit_for_a_folder", {"--fit", "cd", "menu.def", "out"}, Outcome::Usage}),
+        LineCase{"fit_for_a_folder", {"--fit", "cd", "menu.def", "out"}, Outcome::Usage},
+        LineCase{"compress", {"--compress", "menu.def", "disc.iso"}, Outcome::Run, true, false, "", Compression::Runtime},
+        LineCase{"compress_all_wins", {"--compress-all", "--compress", "menu.def", "disc.iso"}, Outcome::Run, true, false,
+                 "", Compression::All},
+        LineCase{"compress_for_a_folder", {"--compress", "menu.def", "out"}, Outcome::Usage}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(RuntimeBaseTest, ICUIsTheOneLibraryOfTheClosureThatTravels) {
@@ -206,6 +214,20 @@ TEST(CapacityTest, AnImageLargerThanTheKindFailsBeforeItsFirstByte) {
     EXPECT_EQ(qv::medium::writeIsoImage(dir.path() / "tree", "T", out.get(), qv::StopToken(), qv::medium::mediumKindNamed("cd"))
                   .status,
               qv::medium::IsoResult::Status::Ok);
+}
+
+// --compress: the menu and the runtime's libraries, plugins and fonts; not
+// the runtime's notes and licences, the items' files nor what --add carries.
+TEST(CompressionChoiceTest, TheMenuAndItsRuntimeOrEveryFile) {
+    const auto runtime = qv::medium::compressedFiles(Compression::Runtime, "MENU.EXE");
+    for (const char* path : {"MENU.EXE", "quvaro-runtime/lib/libQt6Core.so.6", "quvaro-runtime/plugins/platforms/x.so",
+                             "quvaro-runtime/fonts/LiberationSans-Regular.ttf"})
+        EXPECT_TRUE(runtime(path)) << path;
+    for (const char* path : {"autorun.sh", "SHA256SUMS", "setup.sh", "pool/MENU.EXE", "MENU.EXE/inside",
+                             "quvaro-runtime/BASE.txt", "quvaro-runtime/licenses/qt6-base", "quvaro-runtime"})
+        EXPECT_FALSE(runtime(path)) << path;
+    EXPECT_TRUE(qv::medium::compressedFiles(Compression::All, "MENU.EXE")("pool/a.deb"));
+    EXPECT_FALSE(qv::medium::compressedFiles(Compression::None, "MENU.EXE"));
 }
 
 TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuotedAndTheFloor) {

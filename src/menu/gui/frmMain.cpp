@@ -36,7 +36,7 @@ QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 frmMain::frmMain(MenuServices services, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       services_(std::move(services)) {
     installMenuAccessibility();
     setFixedSize(kClientWidth, kClientHeight);

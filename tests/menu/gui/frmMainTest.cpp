@@ -238,6 +238,9 @@ private slots:
         QCOMPARE(statusLine(*window)->text().count('\n'), 1);
         QCOMPARE(aboutLabel(*window)->text().count('\n'), 1);
         QCOMPARE(window->size(), QSize(599, 399));
+        // A frame offers close and minimise: the window cannot change its size.
+        QVERIFY(window->windowFlags().testFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(escButton(*window)->geometry(), QRect(-20, -20, 9, 13));
         QCOMPARE(previewImage(*window)->geometry(), QRect(353, 177, 240, 180));
         QCOMPARE(statusLine(*window)->geometry(), QRect(328, 368, 265, 28));
