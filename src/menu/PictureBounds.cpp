@@ -11,7 +11,6 @@ PictureVerdict PictureBounds::judge(uint64_t fileBytes, std::optional<PictureSiz
     if (size->width > kMaxPixels || size->height > kMaxPixels) return PictureVerdict::TooManyPixels;
     const uint64_t pixels = size->width * size->height;
     if (pixels > kMaxPixels) return PictureVerdict::TooManyPixels;
-    if (pixels > kSmallPixels && pixels > fileBytes * kMaxPixelsPerFileByte) return PictureVerdict::ShorterThanItsHeader;
     return PictureVerdict::Fits;
 }
 
@@ -26,9 +25,6 @@ std::string PictureBounds::reason(PictureVerdict verdict, uint64_t fileBytes, st
         case PictureVerdict::TooManyPixels:
             return "its header says " + declared + ", more than the " + std::to_string(kMaxPixels) +
                    " a picture may have";
-        case PictureVerdict::ShorterThanItsHeader:
-            return "its header says " + declared + ", more than its " + std::to_string(fileBytes) +
-                   " bytes can hold (a damaged or forged picture)";
         case PictureVerdict::SizeUnknown:
             return "its header gives no size and its " + std::to_string(fileBytes) + " bytes are more than " +
                    std::to_string(kMaxFileBytesWithoutSize >> 20) + " MiB";

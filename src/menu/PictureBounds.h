@@ -1,12 +1,13 @@
 #pragma once
-// How large a picture the menu decodes, told from the file's size and its
-// header before anything is decoded: a picture file of at most
-// kMaxFileBytes, at most kMaxPixels pixels, and no more decoded bytes per
-// byte of file than the best compression gives (a header that promises
-// more pixels than its data can hold is a picture bomb, or a cut file).
-// The pictures shown at once (background, icons, previews) share
-// kPagePixels; one that does not fit is shown as missing, as a picture
-// that fails to load.
+// How large a picture the menu decodes, judged by what decoding it costs:
+// a picture file of at most kMaxFileBytes and at most kMaxPixels pixels
+// (each side by its magnitude: a BMP stored top down gives a negative
+// height), whatever its format and however well it compresses (a solid
+// colour in a few hundred bytes is a picture like any other). One image's
+// memory is held to kMaxImageBytes, the widest pixel Qt decodes into. The
+// pictures shown at once (background, icons, previews) share kPagePixels;
+// one that does not fit is shown as missing, as a picture that fails to
+// load.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace qv::menu {
 
-enum class PictureVerdict { Fits, FileTooLarge, TooManyPixels, ShorterThanItsHeader, SizeUnknown, PageFull };
+enum class PictureVerdict { Fits, FileTooLarge, TooManyPixels, SizeUnknown, PageFull };
 
 struct PictureSize {
     uint64_t width = 0;
@@ -26,15 +27,12 @@ public:
     static constexpr uint64_t kMaxFileBytes = 64ull << 20;
     static constexpr uint64_t kMaxPixels = 4096ull * 4096;
     static constexpr uint64_t kPagePixels = kMaxPixels * 3 / 2;
-    // Deflate's best is about 1032 to 1; a decoded pixel takes four bytes.
-    static constexpr uint64_t kMaxPixelsPerFileByte = 1100 / 4;
-    // A file too small for the ratio to say anything: a few pixels of
-    // header in any format.
-    static constexpr uint64_t kSmallPixels = 256ull * 256;
+    // A pixel of 16 bits a channel with alpha (a 16-bit PNG) takes eight bytes.
+    static constexpr uint64_t kMaxImageBytes = kMaxPixels * 8;
     // Without a size in its header a picture is decoded only when small.
     static constexpr uint64_t kMaxFileBytesWithoutSize = 1 << 20;
 
-    // size: what the header says, nothing when it says nothing.
+    // size: what the header says (sides by magnitude), nothing when it says nothing.
     static PictureVerdict judge(uint64_t fileBytes, std::optional<PictureSize> size);
     // The verdict in words, for the checker: "its header says ...".
     static std::string reason(PictureVerdict verdict, uint64_t fileBytes, std::optional<PictureSize> size);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/FileHandle.h"
 
@@ -76,7 +77,7 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
     // Qt's own limit on one image's memory, held to the bounds: it also
     // covers a format whose header gives no size.
     static const bool limited = [] {
-        QImageReader::setAllocationLimit(static_cast<int>(PictureBounds::kMaxPixels * 4 >> 20));
+        QImageReader::setAllocationLimit(static_cast<int>(PictureBounds::kMaxImageBytes >> 20));
         return true;
     }();
     (void)limited;
@@ -86,26 +87,32 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
         QBuffer buffer(&*bytes);
         QImageReader reader(&buffer, format);
         if (!reader.canRead()) continue;
-        const QSize declared = reader.size();
+        // Sides by their magnitude: a BMP stored top down says its height
+        // is negative, and decodes to as many rows.
+        const QSize declared(std::abs(reader.size().width()), std::abs(reader.size().height()));
         std::optional<PictureSize> size;
-        if (declared.isValid())
+        if (!declared.isEmpty())
             size = PictureSize{static_cast<uint64_t>(declared.width()), static_cast<uint64_t>(declared.height())};
         if (const PictureVerdict verdict = PictureBounds::judge(fileBytes, size); verdict != PictureVerdict::Fits)
             return refuse(verdict, size);
         // Decoded to what is seen of it: the reader scales or clips while
         // decoding where its format allows, else right after.
-        QSize kept = declared;
-        if (declared.isValid()) {
-            kept = keptSize(declared, request.fit);
+        if (size) {
+            const QSize kept = keptSize(declared, request.fit);
             if (request.fit.clip.isValid() && kept != declared) reader.setClipRect(QRect(QPoint(0, 0), kept));
             else if (kept != declared) reader.setScaledSize(kept);
         }
         // The budget bounds the work of decoding a page: the pixels decoded,
-        // not only those kept.
-        const uint64_t pixels = size ? size->width * size->height : 0;
-        if (budget && !budget->take(place, pixels)) return refuse(PictureVerdict::PageFull, size);
+        // not only those kept. A picture whose header gives no size is
+        // small (judged above) and held to Qt's limit while it decodes;
+        // it counts by what it decoded to.
+        if (budget && size && !budget->take(place, size->width * size->height)) return refuse(PictureVerdict::PageFull, size);
         QImage image;
-        if (reader.read(&image)) return image;
+        if (reader.read(&image)) {
+            const uint64_t decoded = static_cast<uint64_t>(image.width()) * static_cast<uint64_t>(image.height());
+            if (budget && !size && !budget->take(place, decoded)) return refuse(PictureVerdict::PageFull, size);
+            return image;
+        }
         if (budget) budget->release(place);
     }
     if (problem) *problem = "it is not a picture the menu decodes";

@@ -1,4 +1,6 @@
-// Pictures decoded to what is seen of them (clipped, stretched, fitted), a read that a stop ends, and the page's previews decoded once each, off the caller's thread.
+// Pictures judged by what decoding them costs and decoded to what is seen of them (clipped, stretched, fitted), a read that a stop ends, and the page's previews decoded once each, off the caller's thread.
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QtTest>
@@ -29,7 +31,82 @@ class PicturesTest : public QObject {
         return path.toStdString();
     }
 
+    // A BMP of 118 bytes with no pixel data whose header declares width x
+    // height at 32 bits (a negative height: stored top down).
+    static QByteArray bmpHeader(int32_t width, int32_t height) {
+        QByteArray bytes(118, '\0');
+        const auto put32 = [&](int at, uint32_t value) {
+            for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
+        };
+        bytes[0] = 'B', bytes[1] = 'M';
+        put32(2, 118), put32(10, 54), put32(14, 40), put32(18, static_cast<uint32_t>(width)),
+            put32(22, static_cast<uint32_t>(height));
+        bytes[26] = 1, bytes[28] = 32;
+        return bytes;
+    }
+
+    std::string file(const QString& name, const QByteArray& bytes) {
+        const std::filesystem::path path = dir.path() / name.toStdString();
+        QFile out(QString::fromStdString(path.string()));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+        return path.string();
+    }
+
+    static QByteArray png(QSize size, QImage::Format format) {
+        QImage image(size, format);
+        image.fill(QColor(0x12, 0x34, 0x56));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
 private slots:
+    // By the pixels decoded, whatever the file's size and the orientation:
+    // a solid colour in a few hundred bytes and the largest picture at 16
+    // bits a channel are shown; a top-down BMP beyond the bound is refused
+    // by its height's magnitude.
+    void judgedByWhatDecodingCosts_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("kept");
+        QTest::addColumn<QString>("problem");
+        const QByteArray solid = png({599, 399}, QImage::Format_Mono);
+        QVERIFY2(solid.size() < 1000, QByteArray::number(solid.size()));
+        QTest::newRow("solid colour png of a few hundred bytes") << solid << QSize(599, 399) << QString();
+        QTest::newRow("solid colour rgb png") << png({599, 399}, QImage::Format_RGB32) << QSize(599, 399) << QString();
+        QTest::newRow("largest 16-bit rgba png") << png({4096, 4096}, QImage::Format_RGBA64) << QSize(599, 399) << QString();
+        QTest::newRow("top-down bmp beyond the bound") << bmpHeader(5792, -5792) << QSize()
+                                                     << QString("its header says 5792 x 5792 pixels, more than");
+        QTest::newRow("bottom-up bmp beyond the bound") << bmpHeader(5792, 5792) << QSize()
+                                                      << QString("its header says 5792 x 5792 pixels, more than");
+    }
+    void judgedByWhatDecodingCosts() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, kept);
+        QFETCH(QString, problem);
+        std::string why;
+        const auto image = qv::menu::decodePicture(file("judged", bytes), &why,
+                                                   {nullptr, 0, PictureFit::clippedTo({599, 399}), {}});
+        QCOMPARE(bool(image), problem.isEmpty());
+        if (image) QCOMPARE(image->size(), kept);
+        QVERIFY2(QString::fromStdString(why).startsWith(problem), why.c_str());
+    }
+
+    // Top-down BMPs of the largest size, 118 bytes each, named everywhere a
+    // page shows a picture: the page's budget counts each by its decoded
+    // pixels, so the second is refused before it is decoded.
+    void topDownBombsShareThePagesBudget() {
+        const std::string bomb = file("bomb.bmp", bmpHeader(4096, -4096));
+        PictureBudget budget;
+        std::string why;
+        qv::menu::decodePicture(bomb, &why, {&budget, PictureBudget::Background, PictureFit::clippedTo({599, 399}), {}});
+        QCOMPARE(budget.total(), uint64_t(4096) * 4096);
+        QVERIFY(!qv::menu::decodePicture(bomb, &why, {&budget, PictureBudget::FirstIcon, PictureFit::clippedTo({599, 399}), {}}));
+        QVERIFY2(why.find("already take") != std::string::npos, why.c_str());
+        QCOMPARE(budget.total(), uint64_t(4096) * 4096);
+    }
+
     void decodedToWhatIsSeen_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<PictureFit>("fit");
