@@ -78,7 +78,7 @@ std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<std::pair
     std::vector<std::string> stored;
     stored.reserve(items.size());
     for (const auto& item : items) stored.push_back(item.second);
-    const menu::PageLayout layout = menu::layoutPage(mode, stored, "");
+    const menu::PageLayout layout = menu::layoutPage(mode, stored, "", menu::ItemFiles::AsWritten);
     Page page(mode, layout.showSide, width);
     for (const menu::ItemView& view : layout.items)
         if (view.shown) page.addIcon(view.icon, view.caption);

@@ -261,8 +261,8 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
     const fs::path written = pathFromScriptName(program);
     std::optional<fs::path> beside;
     if (!program.empty() && !written.is_absolute()) {
-        beside = resolveExisting((place_.fileFolder / written).string());
-        if (!beside) beside = resolveExisting((runFolder() / written).string());
+        beside = resolver_.resolveExisting((place_.fileFolder / written).string());
+        if (!beside) beside = resolver_.resolveExisting((runFolder() / written).string());
     }
     if (beside) {
         if (const auto problem = launchProblem(*beside))
@@ -321,7 +321,7 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
         case menu::ItemAction::Kind::Run: checkRun(menu::runArguments(action.argument), line); break;
         case menu::ItemAction::Kind::Inf: {
             const std::string& name = action.argument;
-            if (!resolveExisting(menu::absoluteInfName(name, runFolder().string())))
+            if (!resolver_.resolveExisting(menu::absoluteInfName(name, runFolder().string())))
                 add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
             break;
         }
@@ -344,7 +344,7 @@ ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bo
         verdict.errors.emplace_back(kind, "a package cannot hold the name " + inQuotes(value));
         return verdict;
     }
-    const auto found = resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
+    const auto found = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
     if (!found || !openRegularFile(*found)) {
         verdict.errors.emplace_back(kind, "file " + inQuotes(value) + " does not exist");
         return verdict;

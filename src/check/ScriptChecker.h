@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "check/PageLayoutCheck.h"
+#include "platform/CaseBlindPath.h"
 #include "platform/StopToken.h"
 
 namespace qv::check {
@@ -117,6 +118,7 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> firstOfKey_;  // a section's key -> its first section
     std::map<std::pair<std::string, bool>, FileVerdict> files_;  // (name as written, music) -> verdict
+    CaseBlindResolver resolver_;  // each folder listed once, however many names look into it
     std::map<std::string, std::pair<std::string, std::string>> stored_;  // stored name -> (file, name as written)
     std::set<std::string> sectionKeys_;  // of the sections read, by the menu's key
 };

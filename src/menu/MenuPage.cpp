@@ -7,6 +7,7 @@
 #include "menu/MenuScript.h"
 #include "menu/ScriptValues.h"
 #include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
 
 namespace qv::menu {
 namespace {
@@ -45,7 +46,12 @@ PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFo
     return keys;
 }
 
-PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder) {
+PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder,
+                      ItemFiles files) {
+    CaseBlindResolver resolver;
+    const auto fileRule = [&](std::string_view value) {
+        return applyFileRule(value, tempFolder, files == ItemFiles::Resolved ? &resolver : nullptr);
+    };
     PageLayout page;
     page.itemCount = std::min(static_cast<int>(storedItems.size()), itemLimit(mode));
     page.showSide = page.itemCount <= kMostItemsWithSide;
@@ -61,8 +67,8 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
             view.info = "  " + fields[1];
             view.statusText = fields[2];
             view.command = fields[3];
-            if (!fields[kPreviewField].empty()) view.previewFile = applyFileRule(fields[kPreviewField], tempFolder);
-            view.iconFile = applyFileRule(toUpperAscii(fields[kIconField]), tempFolder);
+            if (!fields[kPreviewField].empty()) view.previewFile = fileRule(fields[kPreviewField]);
+            view.iconFile = fileRule(toUpperAscii(fields[kIconField]));
             view.captionAt = captionPosition(view.icon);
             view.infoAt = infoLabelPosition(view.icon);
             view.enabled = !view.command.empty();

@@ -52,7 +52,12 @@ struct PageLayout {
     bool showSide = false;     // about label and preview: with 12 items or fewer
     std::vector<ItemView> items;
 };
-PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder);
+// Files: resolved to the existing files (each folder listed once for the
+// page), or left as written where only the layout counts (the checker's
+// layout findings, which would otherwise list a folder per page).
+enum class ItemFiles { Resolved, AsWritten };
+PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder,
+                      ItemFiles files = ItemFiles::Resolved);
 
 // What moving onto item index changes while current is hovered; nothing
 // when it is the same item or no item.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CaseBlindPath.h"
+
 namespace qv::menu {
 
 // ITEMALIGNMODE: the number at the start (blanks skipped, a value without a
@@ -22,6 +24,9 @@ std::string aboutText(std::string_view value);
 // are ("\\" as "/", case-blind): the path returned is the existing file's, or
 // the name as written when nothing matches.
 std::string applyFileRule(std::string_view value, std::string_view tempFolder);
+// The same, many names through one resolver (each folder listed once); no
+// resolver: the path as written, unresolved.
+std::string applyFileRule(std::string_view value, std::string_view tempFolder, CaseBlindResolver* resolver);
 
 // An item line's value as stored until the layout splits it.
 inline std::string storedItemLine(std::string_view value) { return std::string(value) + "||||||"; }

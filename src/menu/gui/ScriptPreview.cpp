@@ -96,12 +96,13 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
     result.watched = {QString::fromStdString(job.script),
                       QString::fromStdString(fs::absolute(job.script, ec).parent_path().string())};
     if (const FileHandle file = openRegularFile(job.script)) {
+        CaseBlindResolver resolver;  // each folder listed once: thousands of names stay linear
         LineReader reader(file.get());
         std::string line;
         while (reader.next(line) == LineReader::Status::Line && !stop.requested())
             for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
                 const std::string asWritten = (here / pathFromScriptName(name)).string();
-                const auto found = resolveExisting(asWritten);
+                const auto found = resolver.resolveExisting(asWritten);
                 if (!found) {  // its coming is a change too
                     result.files.insert(asWritten);
                     continue;
