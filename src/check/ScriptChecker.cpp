@@ -33,7 +33,12 @@ constexpr size_t kKeptAboutBytes = 4096;
 
 constexpr size_t kItemFields = 6;
 
-std::string inQuotes(std::string_view text) { return "'" + escapeControls(text) + "'"; }
+// A value quoted in a finding: its first kQuotedBytes at most, whatever its length.
+constexpr size_t kQuotedBytes = 200;
+std::string inQuotes(std::string_view text) {
+    if (text.size() <= kQuotedBytes) return "'" + escapeControls(text) + "'";
+    return "'" + escapeControls(text.substr(0, kQuotedBytes)) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
 
 // "; did you mean X?" when a candidate is a slip away; else nothing.
 std::string didYouMean(std::string_view word, const std::vector<std::string_view>& candidates, std::string_view before = "",
@@ -84,7 +89,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     stored_.clear();
     const FileHandle file = openRegularFile(script);
     if (!file) return CheckStatus::Unreadable;
-    LineReader reader(file.get());
+    LineReader reader(file.get(), stop_);
     std::string raw;
     int items = 0;
     int droppedLine = 0;
@@ -92,7 +97,12 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         if (number % kLinesBetweenStopChecks == 0 && stopRequested()) return CheckStatus::Stopped;
         const LineReader::Status status = reader.next(raw);
         if (status == LineReader::Status::Error) return CheckStatus::Unreadable;
+        if (status == LineReader::Status::Stopped) return CheckStatus::Stopped;
         if (status == LineReader::Status::End) break;
+        if (reader.lastLineCut())
+            add("long", number, false,
+                "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
+                    std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
         if (number == 1 && reader.hadByteOrderMark())
             add("mark", 1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
         const std::string prepared = prepareScriptLine(raw);

@@ -14,9 +14,12 @@ LineReader::Status LineReader::next(std::string& line) {
 
 LineReader::Status LineReader::readLine(std::string& line) {
     line.clear();
+    cut_ = false;
     bool any = false;
-    for (;;) {
-        const int c = std::fgetc(file_);
+    // The file is this reader's alone while it reads: no lock per byte.
+    for (size_t length = 0;; ++length) {
+        if (length % kStopPiece == kStopPiece - 1 && stop_.requested()) return Status::Stopped;
+        const int c = getc_unlocked(file_);
         if (c == EOF) {
             if (std::ferror(file_)) return Status::Error;
             return any ? Status::Line : Status::End;
@@ -24,12 +27,13 @@ LineReader::Status LineReader::readLine(std::string& line) {
         any = true;
         if (c == '\n') return Status::Line;
         if (c == '\r') {
-            const int following = std::fgetc(file_);
+            const int following = getc_unlocked(file_);
             if (following != '\n' && following != EOF) std::ungetc(following, file_);
             if (following == EOF && std::ferror(file_)) return Status::Error;
             return Status::Line;
         }
-        line.push_back(static_cast<char>(c));
+        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
+        else cut_ = true;
     }
 }
 

@@ -1,4 +1,4 @@
-// The checker on large scripts: long MENU chains, one file named many times, many findings of one kind summed up, bounded memory, and a stop.
+// The checker on large scripts: long MENU chains, one file named many times, many findings of one kind summed up, one very long line, bounded memory, and a stop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +94,34 @@ TEST_F(ScriptCheckerScaleTest, AStopEndsTheCheck) {
     stopAfter = 1;
     std::vector<Finding> findings;
     EXPECT_EQ(check(script, findings), CheckStatus::Stopped);
+}
+
+// One line of 20 MB: read in memory bounded by the line bound, not the
+// line; one finding says the menu reads the bound's worth; a finding that
+// quotes the value shows at most its first 200 bytes; a stop is answered
+// inside the line.
+TEST_F(ScriptCheckerScaleTest, AVeryLongLineCostsTheBoundNotItsLength) {
+    const std::string key = "ZZ" + std::string(20 << 20, 'x');
+    const fs::path file = dir.write("menu.def", "[Quvaro]\nITEM=A|||QUIT||\n" + key + "=1\n");
+    std::vector<Finding> findings;
+    const int64_t growth = qv::test::peakGrowthKiB([&] {
+        ScriptChecker checker({dir.path(), false, {}}, probes);
+        return checker.check(file, findings) == CheckStatus::Checked;
+    });
+    if (growth != qv::test::kNoFigure) {
+        ASSERT_GE(growth, 0) << "the check failed";
+        EXPECT_LT(growth, 4 * 1024) << "KiB for a line of 20 MiB";
+    }
+    ASSERT_EQ(check("[Quvaro]\nITEM=A|||QUIT||\n" + key + "=1\n", findings), CheckStatus::Checked);
+    ASSERT_EQ(findings.size(), 2u);
+    for (const Finding& finding : findings) {
+        EXPECT_EQ(finding.line, 3);
+        EXPECT_LT(finding.text.size(), 400u) << finding.text.substr(0, 400);
+    }
+    EXPECT_NE(findings[0].text.find("longer than 65536 bytes"), std::string::npos) << findings[0].text;
+
+    stopAfter = 3;  // the first line's checks, then inside the long line
+    EXPECT_EQ(check("[Quvaro]\n" + key + "=1\n", findings), CheckStatus::Stopped);
 }
 
 }  // namespace

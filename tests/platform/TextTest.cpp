@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/AsciiText.h"
 #include "platform/LineReader.h"
@@ -34,6 +35,31 @@ TEST(TextTest, LinesEndAtCrCrLfOrLf) {
     EXPECT_EQ(linesOf("\xEF\xBB\xBF[Quvaro]\r\nA=\xEF\xBB\xBF"), (V{"[Quvaro]", "A=\xEF\xBB\xBF"}));
     EXPECT_EQ(linesOf("\xEF\xBB\xBF"), (V{""}));
     EXPECT_EQ(linesOf("\n\xEF\xBB\xBFx"), (V{"", "\xEF\xBB\xBFx"}));
+}
+
+// A line longer than the bound keeps its first kMaxLineBytes (the rest is
+// read and dropped, the next line is whole); a stop ends a long line's read.
+TEST(TextTest, LongLinesAreCutAndStoppable) {
+    constexpr size_t kBound = qv::LineReader::kMaxLineBytes;
+    std::string text(kBound, 'a');
+    text += "tail\r\nnext\n";
+    text.append(3 * qv::LineReader::kStopPiece, 'b');
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    int asked = 0;
+    qv::LineReader reader(f, qv::StopToken::when([&] { return ++asked > 1; }));
+    std::string line;
+    ASSERT_EQ(reader.next(line), qv::LineReader::Status::Line);
+    EXPECT_EQ(line, std::string(kBound, 'a'));
+    EXPECT_TRUE(reader.lastLineCut());
+    ASSERT_EQ(reader.next(line), qv::LineReader::Status::Line);
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(reader.lastLineCut());
+    EXPECT_EQ(reader.next(line), qv::LineReader::Status::Stopped);
+    EXPECT_EQ(asked, 2);
+    EXPECT_LE(line.size(), kBound);
+    std::fclose(f);
 }
 
 TEST(TextTest, CaseMappingLeavesHighBytesAlone) {

@@ -97,7 +97,7 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
                       QString::fromStdString(fs::absolute(job.script, ec).parent_path().string())};
     if (const FileHandle file = openRegularFile(job.script)) {
         CaseBlindResolver resolver;  // each folder listed once: thousands of names stay linear
-        LineReader reader(file.get());
+        LineReader reader(file.get(), stop);
         std::string line;
         while (reader.next(line) == LineReader::Status::Line && !stop.requested())
             for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
