@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "medium/StagingFolder.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/LineReader.h"
@@ -40,21 +42,59 @@ unsigned modeOf(const fs::path& file) {
     return kDataMode;
 }
 
+// The medium's files by destination, compared as discs are read (without
+// regard to case): a file named twice goes once, two files at one place
+// are a clash.
+class Carried {
+public:
+    enum class Take { New, Same, Clash };
+    Take take(const fs::path& destination, const fs::path& source) {
+        const auto [at, added] = sources_.try_emplace(toUpperAscii(destination.string()), source);
+        if (added) return Take::New;
+        std::error_code ec;
+        return fs::equivalent(at->second, source, ec) ? Take::Same : Take::Clash;
+    }
+
+private:
+    std::map<std::string, fs::path> sources_;
+};
+
+std::string clashWith(const fs::path& destination) {
+    return "the medium already has another file at " + destination.string();
+}
+
 // The plain files under a folder, carried under destination; a file
-// already carried goes once. The reason when the folder cannot be taken.
-std::optional<std::string> addTree(const fs::path& source, const fs::path& destination, std::set<fs::path>& taken,
+// already carried goes once; a staging folder of a medium being written
+// (or left by a killed run) is never carried. The reason when the folder
+// cannot be taken.
+std::optional<std::string> addTree(const fs::path& source, const fs::path& destination, Carried& taken,
                                    std::vector<DiscFile>& files) {
     size_t count = 0;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
         if (++count > kMaxAddedFiles) return "holds more than a million files";
+        if (it->is_directory(ec) && isStagingFolderName(it->path().filename().string())) {
+            it.disable_recursion_pending();
+            continue;
+        }
         // Only plain files travel; a link, device or pipe is no file of a disc.
         const fs::path at = destination / it->path().lexically_relative(source);
-        if (it->is_regular_file(ec) && !it->is_symlink(ec) && taken.insert(at).second)
-            files.push_back({it->path(), at, modeOf(it->path())});
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        const Carried::Take took = taken.take(at, it->path());
+        if (took == Carried::Take::Clash) return clashWith(at) + " (" + it->path().string() + " would replace it)";
+        if (took == Carried::Take::New) files.push_back({it->path(), at, modeOf(it->path())});
     }
     if (ec) return "cannot be read: " + ec.message();
     return std::nullopt;
+}
+
+// Whether path is folder or inside it (both made absolute, links followed).
+bool holds(const fs::path& folder, const fs::path& path) {
+    std::error_code ec;
+    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    const fs::path inner = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    const fs::path rest = inner.lexically_relative(outer);
+    return !rest.empty() && *rest.begin() != "..";
 }
 
 }  // namespace
@@ -86,9 +126,9 @@ std::vector<CommandTarget> commandTargets(std::FILE* script) {
 
 DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<std::string>& additions,
                   const std::vector<std::string>& reserved,
-                  const std::function<bool(std::string_view program)>& onPath) {
+                  const std::function<bool(std::string_view program)>& onPath, const std::filesystem::path& output) {
     DiscPlan plan;
-    std::set<fs::path> taken;
+    Carried taken;
     for (const CommandTarget& target : targets) {
         const bool run = target.kind == CommandTarget::Kind::Run;
         const bool argument = target.kind == CommandTarget::Kind::Argument;
@@ -107,7 +147,7 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         if (argument) {
             // Words that name nothing here (options, addresses) are the program's business.
             if (!inside || *inside == ".") continue;
-            if (fs::is_regular_file(status) && taken.insert(*inside).second) {
+            if (fs::is_regular_file(status) && taken.take(*inside, *found) == Carried::Take::New) {
                 plan.targets.push_back({*found, *inside, modeOf(*found)});
                 plan.arguments.push_back(describe(target));
             } else if (fs::is_directory(status)) {
@@ -124,7 +164,7 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
                 plan.missing.push_back(describe(target) + ": outside the script's folder, so not on the medium");
                 continue;
             }
-            if (taken.insert(*inside).second)
+            if (taken.take(*inside, *found) == Carried::Take::New)
                 plan.targets.push_back({*found, *inside, run ? kProgramMode : kDataMode});
             continue;
         }
@@ -173,13 +213,25 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
             return plan;
         }
         if (destination) rootNames.insert(root);
+        // The medium itself never travels in it: each run would nest the last.
+        if (!output.empty() && holds(source, output)) {
+            plan.refused = addition + ": it holds " + output.string() + ", where the medium is written";
+            return plan;
+        }
         if (fs::is_regular_file(status)) {
-            if (taken.insert(name).second) plan.added.push_back({source, name, modeOf(source)});
+            const Carried::Take took = taken.take(name, source);
+            if (took == Carried::Take::Clash) {
+                plan.refused = addition + ": " + clashWith(name) + " (named by the script's items)";
+                return plan;
+            }
+            if (took == Carried::Take::New) plan.added.push_back({source, name, modeOf(source)});
         } else if (fs::is_directory(status)) {
+            const size_t before = plan.added.size();
             if (auto refused = addTree(source, name, taken, plan.added)) {
                 plan.refused = addition + ": " + *refused;
                 return plan;
             }
+            if (plan.added.size() == before) plan.missing.push_back(sourceText + " (--add: the folder holds no file to carry)");
         } else {
             plan.refused = addition + (fs::exists(status) ? ": is neither a file nor a folder" : ": no such file or folder");
             return plan;

@@ -54,10 +54,14 @@ struct DiscPlan {
 // Looks the targets up from the current folder (the script's files are
 // looked for there) by the case-blind rule. onPath tells whether a system
 // program is on this machine (a warning when not). reserved: names at the
-// medium's root that an --add may not take.
+// medium's root that an --add may not take. An --add that would put a file
+// where another already is (an item's program or INF file included) is
+// refused, as is one that holds output (the folder or image the medium is
+// written to); one whose folder holds no file is named as missing.
 DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<std::string>& additions,
                   const std::vector<std::string>& reserved,
-                  const std::function<bool(std::string_view program)>& onPath);
+                  const std::function<bool(std::string_view program)>& onPath,
+                  const std::filesystem::path& output = {});
 
 // The summary's lines on what the items name: the RUN arguments carried and
 // the programs expected on the user's system.

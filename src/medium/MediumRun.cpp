@@ -52,7 +52,9 @@ MediumRun::Failed MediumRun::fail(const std::string& message) {
     return Failed{kExitFailure};
 }
 
+// A step that failed while a stop signal was pending was ended by it.
 MediumRun::Failed MediumRun::failWithReason(const std::string& message, const Failure& failure) {
+    if (auto stop = stopped()) return *stop;
     return fail(failure.describe(message));
 }
 
@@ -87,7 +89,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (const FileHandle script = openRegularFile(*scriptPath)) targets = commandTargets(script.get());
     const DiscPlan disc = planDisc(targets, line.additions,
                                    {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName), std::string(kSumsName)},
-                                   setup_.onPath);
+                                   setup_.onPath, line.target);
     if (disc.refused) return fail(*disc.refused).status;
     // An image too large for the medium asked for is refused before a byte
     // is copied, by what it stores plain (compressed files are measured
@@ -159,6 +161,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto failed = computeFloor(menuProgram, plan, floor)) return failed->status;
     if (setup_.progress) setup_.progress->begin("Copying", bytesOfFiles(copiedSources(plan, disc, licenceSources)));
     staging.setProgress(setup_.progress);
+    staging.setStop(StopToken::onStopSignals());
     if (auto failed = fillRuntime(staging, plan)) return failed->status;
     std::vector<std::string> missing = plan.missing;
     if (auto failed = fillLicences(staging, licenceSources, missing)) return failed->status;

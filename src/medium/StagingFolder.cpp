@@ -26,7 +26,9 @@ constexpr size_t kCopyPiece = 1 << 20;
 constexpr char kNamePrefix[] = ".qvzm";
 // A staging folder is locked a moment after it is made: an older one that
 // nobody holds was left by a run that was killed.
-constexpr std::chrono::seconds kAbandonedAfter{5};
+// A staging folder no run holds is a killed run's, whatever its age.
+constexpr std::chrono::seconds kAbandonedAfter{0};
+constexpr int kLockAttempts = 8;
 
 // A new file (never an existing one) with exactly these permission bits.
 UniqueFd createFile(const fs::path& path, unsigned mode) {
@@ -39,10 +41,15 @@ UniqueFd createFile(const fs::path& path, unsigned mode) {
 
 // Absolute, so that the helpers it is handed to need no current folder.
 // Locked while it lives: a later run reclaims it only when its run was killed.
+// A run that finds a staging folder unlocked removes it at once: one made
+// this instant may go before its lock is taken, and is then made anew.
 Failure StagingFolder::create(const fs::path& parent) {
-    if (Failure failure = folder_.create(parent, kNamePrefix)) return failure;
-    folder_.lock();  // without a lock it is merely not reclaimed early
-    return {};
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        if (Failure failure = folder_.create(parent, kNamePrefix)) return failure;
+        if (folder_.lock()) return {};
+        folder_.remove();
+    }
+    return Failure::saying("its staging folder could not be locked");
 }
 
 std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path>& outputs) {
@@ -66,14 +73,15 @@ std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path
     return {};
 }
 
+bool isStagingFolderName(std::string_view name) {
+    return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
+}
+
 void StagingFolder::reclaimAbandoned(fs::path parent) {
     if (parent.empty()) parent = ".";
     std::error_code ec;
     if (!fs::is_directory(parent, ec)) return;
-    const auto isStaging = [](std::string_view name) {
-        return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
-    };
-    reclaimAbandonedFolders(parent.string(), isStaging, kAbandonedAfter);
+    reclaimAbandonedFolders(parent.string(), isStagingFolderName, kAbandonedAfter);
 }
 
 Failure StagingFolder::makeParents(const fs::path& relative) {
@@ -101,6 +109,10 @@ Failure StagingFolder::copyFile(const fs::path& source, const fs::path& relative
     if (!fd) return Failure::ofErrno();
     std::vector<char> piece(kCopyPiece);
     for (uint64_t left = size; left > 0;) {
+        if (stop_.requested()) {
+            fd.closeAfter(false);
+            return Failure::saying("the copy was stopped");
+        }
         const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
         if (std::fread(piece.data(), 1, n, from.get()) != n) {
             const bool readError = std::ferror(from.get());

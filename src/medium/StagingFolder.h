@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "medium/ProgressLine.h"
+#include "platform/StopToken.h"
 #include "platform/TempFolder.h"
 
 namespace qv::medium {
@@ -31,6 +32,8 @@ public:
     Failure makeParents(const std::filesystem::path& relative);
     // Copies advance it, a piece at a time (none: nothing is shown).
     void setProgress(ProgressLine* progress) { progress_ = progress; }
+    // Copies look at it before each piece: a stop ends one within a piece.
+    void setStop(StopToken stop) { stop_ = std::move(stop); }
 
     void remove() { folder_.remove(); }
 
@@ -40,13 +43,17 @@ public:
     std::string moveInto(const std::filesystem::path& dir, const std::set<std::filesystem::path>& outputs);
 
     // Removes the staging folders in parent that killed runs left: no run
-    // holds their lock, and they are older than a moment.
+    // holds their lock.
     static void reclaimAbandoned(std::filesystem::path parent);
 
 private:
     TempFolder folder_;
     ProgressLine* progress_ = nullptr;
+    StopToken stop_;
 };
+
+// Whether a file name is a staging folder's (".qvzm" and six characters).
+bool isStagingFolderName(std::string_view name);
 
 // The bytes of the regular files under a folder, in all (or of one file).
 uint64_t treeSize(const std::filesystem::path& folder);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -22,7 +23,13 @@ Failure TempFolder::create(const std::filesystem::path& parent, std::string_view
 
 bool TempFolder::lock() {
     lock_.reset(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return lock_ && flock(lock_.get(), LOCK_EX | LOCK_NB) == 0;
+    if (!lock_ || flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    // A run that reclaims unlocked folders may have removed this one
+    // between its making and the lock: the lock counts only on the folder
+    // still standing at its path.
+    struct stat held {}, there {};
+    return fstat(lock_.get(), &held) == 0 && held.st_nlink > 0 && lstat(path_.c_str(), &there) == 0 &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
 void TempFolder::remove() {

@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Holds a lock on the folder while this object lives, so that a later
     // run can tell it from one a killed run left (see FolderReclaim); false
-    // when it could not be taken.
+    // when it could not be taken, or the folder was removed before it was.
     bool lock();
     // The folder stays when this object goes.
     void keep() {

@@ -1,4 +1,4 @@
-// The medium as a release artefact: checksums that sha256sum verifies, images that are the same bytes for one SOURCE_DATE_EPOCH, --fit and the summary's medium, --add SRC=DEST, and compressed images.
+// The medium as a release artefact: checksums that sha256sum verifies, images that are the same bytes for one SOURCE_DATE_EPOCH, --fit and the summary's medium, --add SRC=DEST and the additions refused, and compressed images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,5 +175,60 @@ TEST_F(MediumRunTest, CompressedImagesReadBackAsTheFilesWere) {
     EXPECT_NE(ran.err.find("../disc.iso: would not fit: its files take"), std::string::npos) << ran.err;
     EXPECT_FALSE(fs::exists(dir.path() / "disc.iso"));
 }
+
+struct AddCase {
+    std::string name;
+    std::vector<std::string> arguments;    // before "menu.def" and the target
+    std::string target;                    // from the script's folder
+    int status;
+    std::string said;                      // in the errors, or in the log with status 1
+    std::vector<std::string> notCarried = {};  // not in the medium (a folder target)
+};
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
+class MediumAddTest : public MediumRunTest, public testing::WithParamInterface<AddCase> {};
+
+// An --add that would replace one of the medium's files (an item's INF
+// file too, in any case), one that holds the medium's own output, one that
+// adds nothing; a staging folder inside an added folder never travels; the
+// item's own file named again is carried once.
+TEST_P(MediumAddTest, AdditionsThatCannotBeTakenAreRefusedAndNamed) {
+    const AddCase& c = GetParam();
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=Setup|i|s|INF SETUP.INF|icon.png|\n");
+    dir.write("src/SETUP.INF", "the script's");
+    dir.write("other/SETUP.INF", "another");
+    dir.write("src/payload/a.txt", "a");
+    dir.write("src/payload/.qvzmAbC123/MENU.EXE", "a killed run's half");
+    fs::create_directories(dir.path() / "src/empty/sub");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"menu.def", c.target});
+    const Ran ran = medium(arguments);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    const std::string said = c.status == qv::medium::kExitFailure ? ran.err : testing::PrintToString(sink.lines);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    for (const std::string& file : c.notCarried) EXPECT_FALSE(fs::exists(dir.path() / "src" / c.target / file)) << file;
+    if (c.status == qv::medium::kExitFailure) {
+        EXPECT_FALSE(fs::exists(dir.path() / "src" / c.target / "MENU.EXE"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Additions, MediumAddTest,
+    testing::Values(
+        AddCase{"clash_with_an_items_inf", {"--add", "../other/SETUP.INF"}, "../medium", qv::medium::kExitFailure,
+                "../other/SETUP.INF: the medium already has another file at SETUP.INF"},
+        AddCase{"clash_in_another_case", {"--add", "../other/SETUP.INF=setup.inf"}, "../medium",
+                qv::medium::kExitFailure, "the medium already has another file at setup.inf"},
+        AddCase{"folder_holding_the_output", {"--add", "payload"}, "payload/out", qv::medium::kExitFailure,
+                "payload: it holds payload/out, where the medium is written"},
+        AddCase{"parent_holding_the_image", {"--add", "../src"}, "disc.iso", qv::medium::kExitFailure,
+                "../src: it holds disc.iso, where the medium is written"},
+        AddCase{"a_staging_folder_inside_stays_behind", {"--add", "payload"}, "../medium", qv::medium::kExitComplete,
+                "Added: 1 file", {"payload/.qvzmAbC123"}},
+        AddCase{"the_items_own_file_again", {"--add", "SETUP.INF"}, "../medium", qv::medium::kExitComplete,
+                "Programs and INF files: 1 file"},
+        AddCase{"a_folder_of_no_files", {"--add", "empty"}, "../medium", qv::medium::kExitFilesMissing,
+                "Not found, left out of the medium: empty (--add: the folder holds no file to carry)", {"empty"}}),
+    [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
 #include "medium/RuntimeBase.h"
+#include "medium/StagingFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -214,6 +215,21 @@ TEST(CapacityTest, AnImageLargerThanTheKindFailsBeforeItsFirstByte) {
     EXPECT_EQ(qv::medium::writeIsoImage(dir.path() / "tree", "T", out.get(), qv::StopToken(), qv::medium::mediumKindNamed("cd"))
                   .status,
               qv::medium::IsoResult::Status::Ok);
+}
+
+// A stop ends a copy within a piece, not after the file: a large --add
+// answers a signal at once.
+TEST(StagingFolderTest, ACopyIsStoppedWithinAPiece) {
+    qv::test::TempDir dir;
+    const auto big = dir.write("big.bin", std::string(5 << 20, 'x'));
+    qv::medium::StagingFolder staging;
+    ASSERT_FALSE(staging.create(dir.path()));
+    int asked = 0;
+    staging.setStop(qv::StopToken::when([&] { return ++asked > 2; }));
+    const qv::Failure failure = staging.copyFile(big, "big.bin", 0644);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure.describe("big.bin").find("stopped"), std::string::npos);
+    EXPECT_EQ(asked, 3);
 }
 
 // --compress: the menu and the runtime's libraries, plugins and fonts; not

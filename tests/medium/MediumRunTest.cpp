@@ -78,8 +78,8 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
 }
 
 // A run that was killed left its staging folder: the next run removes it
-// (no run holds it) instead of counting it among DIR's files; one a running
-// run holds stays, and so does a recent one.
+// (no run holds it), however recent, instead of counting it among DIR's
+// files; one a running run holds stays.
 TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     dir.write("medium/.qvzmAbC123/MENU.EXE", "half");
@@ -98,7 +98,7 @@ TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
     ASSERT_TRUE(held.lock());
     EXPECT_EQ(medium({"menu.def", "../image/menu.iso"}).status, qv::medium::kExitComplete);
     EXPECT_TRUE(fs::exists(held.path() / "x"));
-    EXPECT_TRUE(fs::exists(dir.path() / "image/.qvzmNew000/x"));
+    EXPECT_FALSE(fs::exists(dir.path() / "image/.qvzmNew000")) << "killed a moment ago: no lock, reclaimed";
 }
 
 TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
