@@ -79,6 +79,8 @@ older() {
     if [ "$x" = "$a" ]; then a=; else a=${a#*.}; fi
     if [ "$y" = "$b" ]; then b=; else b=${b#*.}; fi
     case "${x:-0}${y:-0}" in *[!0-9]*) return 1 ;; esac
+    # A part longer than the shell's numbers hold was not read right: unknown.
+    [ ${#x} -le 9 ] && [ ${#y} -le 9 ] || return 1
     [ "${x:-0}" -lt "${y:-0}" ] && return 0
     [ "${x:-0}" -gt "${y:-0}" ] && return 1
   done
@@ -116,12 +118,39 @@ if [ -n "$too_old" ]; then
   exit 1
 fi
 
-if [ -x "./$menu" ]; then exec "./$menu" "$@"; fi
+# The menu runs as a child, so that a menu killed by a damaged file of the
+# medium (a library cut short ends in SIGBUS, a lost one in the loader's
+# error) can be told apart: this script's stop signals go on to the menu.
+run_menu() {
+  "$@" &
+  pid=$!
+  trap 'kill -TERM "$pid" 2>/dev/null' TERM HUP
+  trap 'kill -INT "$pid" 2>/dev/null' INT
+  while :; do
+    wait "$pid"
+    status=$?
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  trap - TERM HUP INT
+  case $status in
+    127|132|134|135|136|139)
+      bad=
+      if [ -r SHA256SUMS ] && command -v sha256sum >/dev/null 2>&1; then
+        bad=$(sha256sum -c --quiet SHA256SUMS 2>/dev/null | sed -n 's/: FAILED.*$//p' | head -n 1)
+      fi
+      if [ -n "$bad" ]; then
+        tell "$menu stopped because this medium is damaged: $bad is not the file that was written to it. Copy the medium again from its source."
+      fi ;;
+  esac
+  exit "$status"
+}
+
+if [ -x "./$menu" ]; then run_menu "./$menu" "$@"; fi
 # Without execute permission (a copy from a FAT stick, a zip) the dynamic
 # loader starts the menu, as long as the file system allows running
 # programs at all.
 loader=/lib64/ld-linux-x86-64.so.2
-if [ -r "./$menu" ] && "$loader" --list "./$menu" >/dev/null 2>&1; then exec "$loader" "./$menu" "$@"; fi
+if [ -r "./$menu" ] && "$loader" --list "./$menu" >/dev/null 2>&1; then run_menu "$loader" "./$menu" "$@"; fi
 tell "$menu cannot start from here: the medium's file system does not allow running programs. Copy the medium into a folder on a disk, or mount it with permission to run programs, and start autorun.sh again."
 exit 1
 )SH";

@@ -1,4 +1,4 @@
-// autorun.sh as a system runs it: the floor held against the system's C library, a menu without execute permission started through the loader.
+// autorun.sh as a system runs it: the floor held against the system's C library, a menu without execute permission started through the loader, a menu killed by a damaged file named, stop signals passed on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -102,6 +102,16 @@ TEST_F(AutorunTest, AVersionThatCannotBeReadDoesNotStopTheMenu) {
     }
 }
 
+// A version too long for the shell's numbers was not read right: unknown,
+// no word from the shell, and the menu starts.
+TEST_F(AutorunTest, AVersionBeyondTheShellsNumbersIsUnknown) {
+    menu(0755);
+    const Started ran = start({"GLIBC_2.35", "", ""}, "99999999999999999999.1");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_TRUE(started());
+    EXPECT_EQ(ran.err, "");
+}
+
 // The medium's folder is named "-" or "-P": cd takes it as a folder, not an
 // option, and the medium's own menu starts.
 TEST_F(AutorunTest, AFolderNamedLikeAnOptionIsTheMediumsFolder) {
@@ -118,6 +128,73 @@ TEST_F(AutorunTest, AFolderNamedLikeAnOptionIsTheMediumsFolder) {
         EXPECT_EQ(ran.exitCode, 0);
         EXPECT_TRUE(fs::exists(dir.path() / name / "started"));
     }
+}
+
+// The menu: a copy of sh, which runs the "started" script autorun.sh hands
+// it (so the script decides how the menu ends).
+void shellMenu(const fs::path& medium, unsigned mode, const std::string& script) {
+    fs::copy_file("/bin/sh", medium / "MENU.EXE", fs::copy_options::overwrite_existing);
+    chmod((medium / "MENU.EXE").c_str(), mode);
+    std::ofstream(medium / "started") << script;
+}
+
+struct EndCase {
+    const char* name;
+    const char* script;     // what the menu does
+    bool damaged;           // SHA256SUMS holds a file that is not as written
+    int status;
+    const char* said;       // in standard error ("" : nothing)
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class AutorunEndTest : public AutorunTest, public testing::WithParamInterface<EndCase> {};
+
+// A menu that dies of a signal or a loader error on a medium whose
+// checksums fail is told in one sentence naming the damaged file; any other
+// end says no such thing; the menu's status is autorun.sh's.
+TEST_P(AutorunEndTest, ADamagedFileOfTheMediumIsNamed) {
+    const EndCase& c = GetParam();
+    const fs::path medium = dir.path() / "medium";
+    for (const unsigned mode : {0755u, 0644u}) {
+        SCOPED_TRACE(mode);
+        shellMenu(medium, mode, c.script);
+        dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a library");
+        const std::string sums = qv::runCommand({"env", "-C", medium.string(), "sha256sum", "quvaro-runtime/libQt6Widgets.so.6"}, true).output;
+        dir.write("medium/SHA256SUMS", sums);
+        if (c.damaged) dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a libr");
+        const Started ran = start({"GLIBC_2.2.5", "", ""}, "2.36");
+        EXPECT_EQ(ran.status, c.status) << ran.err;
+        if (*c.said) EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+        else EXPECT_EQ(ran.err.find("damaged"), std::string::npos) << ran.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AutorunEndTest,
+    testing::Values(
+        EndCase{"bus_error_on_a_damaged_medium", "kill -BUS $$\n", true, 135,
+                "MENU.EXE stopped because this medium is damaged: quvaro-runtime/libQt6Widgets.so.6 is not the file that "
+                "was written to it. Copy the medium again from its source.\n"},
+        EndCase{"loader_error_on_a_damaged_medium", "exit 127\n", true, 127, "quvaro-runtime/libQt6Widgets.so.6 is not"},
+        EndCase{"bus_error_on_a_sound_medium", "kill -BUS $$\n", false, 135, ""},
+        EndCase{"a_plain_end_on_a_damaged_medium", "exit 0\n", true, 0, ""},
+        EndCase{"the_menus_own_status", "exit 3\n", false, 3, ""}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// A stop signal to autorun.sh ends the menu it started, and then itself.
+TEST_F(AutorunTest, AStopSignalGoesOnToTheMenu) {
+    const fs::path medium = dir.path() / "medium";
+    shellMenu(medium, 0755, "echo up > \"${0%/*}/ready\"\nexec sleep 1000\n");
+    dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
+    // The fifo blocks the reader until the menu is up: no polling.
+    const qv::CommandResult ran = qv::runCommand(
+        {"timeout", "60", "sh", "-c",
+         "mkfifo \"$1/ready\" && { env -u DISPLAY -u WAYLAND_DISPLAY sh \"$1/autorun.sh\" \"$1/started\" & a=$!; } && "
+         "read up < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"",
+         "sh", medium.string()},
+        true);
+    EXPECT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_NE(ran.output.find("ended 143"), std::string::npos) << ran.output;
 }
 
 }  // namespace

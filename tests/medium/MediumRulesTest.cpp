@@ -251,7 +251,7 @@ TEST(MediumTextsTest, AutorunStartsTheMenuFromItsOwnFolderWithTheNameQuotedAndTh
     EXPECT_TRUE(script.starts_with("#!/bin/sh\n"));
     EXPECT_NE(script.find("cd -- \"./${0%/*}\""), std::string::npos);  // no folder name reads as an option
     EXPECT_NE(script.find("menu='IT'\\''S.EXE'\n"), std::string::npos);
-    EXPECT_NE(script.find("exec \"./$menu\" \"$@\""), std::string::npos);
+    EXPECT_NE(script.find("run_menu \"./$menu\" \"$@\""), std::string::npos);
     EXPECT_NE(script.find("need_c='2.35'\nneed_cxx='3.4.30'\nneed_abi='1.3.13'\n"), std::string::npos);
 }
 
