@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "menu/DisplayFailure.h"
+
 namespace qv::menu {
 namespace {
 
@@ -38,11 +40,26 @@ const char* environmentValue(const char* name) {
     std::_Exit(1);
 }
 
+// No platform could start: why, from what Qt said on the way (held, with
+// its last word), said in one line.
+[[noreturn]] void noPlatform(const QString& last) {
+    std::vector<std::string> said;
+    for (const Held& message : held) said.push_back(message.text.toStdString());
+    said.push_back(last.toStdString());
+    const auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string_view(text ? text : "");
+    };
+    const std::string line = displayFailure(said, {value("QT_QPA_PLATFORM"), value("DISPLAY"), value("WAYLAND_DISPLAY")});
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::_Exit(1);
+}
+
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     {
         std::lock_guard lock(heldMutex);
         // No platform could start: what is held is the detail of why.
-        if (holding && type == QtFatalMsg) cannotOpen("");
+        if (holding && type == QtFatalMsg) noPlatform(text);
         if (holding) {
             held.push_back({type, context.file, context.line, context.function, context.category, text});
             return;
