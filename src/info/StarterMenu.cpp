@@ -163,16 +163,27 @@ std::vector<std::pair<std::string, Bytes>> starterFiles() {
 int newCommand(const std::string& dir, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     const fs::path folder(dir);
-    bool made = false;
+    // The folders this run makes, deepest first: a failure removes them
+    // again (those left empty), however deep the name went.
+    std::vector<fs::path> made;
+    const auto removeMade = [&] {
+        for (const fs::path& path : made) fs::remove(path, ec);
+    };
     if (fs::exists(fs::symlink_status(folder, ec))) {
         if (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec)) {
             err << "qvzinfo: " << escapeControls(dir) << ": exists and is not an empty folder; name a new one\n";
             return kUsage;
         }
     } else {
-        made = fs::create_directories(folder, ec);
+        for (fs::path path = folder.lexically_normal(); !path.empty() && !fs::exists(fs::symlink_status(path, ec));
+             path = path.parent_path()) {
+            made.push_back(path);
+            if (path == path.parent_path()) break;
+        }
+        fs::create_directories(folder, ec);
         if (ec) {
             err << "qvzinfo: " << escapeControls(dir) << ": cannot be made: " << Failure::ofError(ec.value()).reason() << "\n";
+            removeMade();
             return kUsage;
         }
     }
@@ -191,7 +202,7 @@ int newCommand(const std::string& dir, std::ostream& out, std::ostream& err) {
     }
     if (failure) {
         for (const std::string& name : written) writer.remove(name);
-        if (made) fs::remove(folder, ec);
+        removeMade();
         return kUsage;
     }
     out << "A starter menu is in " << escapeControls(dir) << ": menu.def and its files.\n"

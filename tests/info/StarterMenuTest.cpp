@@ -1,6 +1,11 @@
-// qvzinfo new: the starter goes into a new or empty folder and passes the checker; a folder that holds anything is refused untouched.
+// qvzinfo new: the starter goes into a new or empty folder and passes the checker; a folder that holds anything is refused untouched; a full disk leaves nothing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "support/QvzinfoRun.h"
@@ -36,6 +41,25 @@ TEST(StarterMenuTest, AFolderThatHoldsAnythingIsRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "mine"), fs::directory_iterator()), 1);
     dir.write("file", "x");
     EXPECT_EQ(qvzinfo({"new", (dir.path() / "file").string()}).status, 2);
+}
+
+// A disk that fills while the starter is written (files may not grow past
+// a few bytes here): neither the folder asked for nor the folders made on
+// the way to it are left.
+TEST(StarterMenuTest, AFullDiskLeavesNoFolderBehind) {
+    qv::test::TempDir dir;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const rlimit small{100, 100};
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        setrlimit(RLIMIT_FSIZE, &small);
+        _exit(qvzinfo({"new", (dir.path() / "a/b/c").string()}).status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_FALSE(fs::exists(dir.path() / "a"));
 }
 
 }  // namespace
