@@ -1,5 +1,7 @@
 #include "check/ScriptChecker.h"
 
+#include "check/FindingWords.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -33,37 +35,18 @@ constexpr size_t kKeptAboutBytes = 4096;
 
 constexpr size_t kItemFields = 6;
 
-// A value quoted in a finding: its first kQuotedBytes at most, whatever its length.
-constexpr size_t kQuotedBytes = 200;
-std::string inQuotes(std::string_view text) {
-    if (text.size() <= kQuotedBytes) return "'" + escapeControls(text) + "'";
-    return "'" + escapeControls(text.substr(0, kQuotedBytes)) + "...' (" + std::to_string(text.size()) + " bytes)";
-}
-
-// "; did you mean X?" when a candidate is a slip away; else nothing.
-std::string didYouMean(std::string_view word, const std::vector<std::string_view>& candidates, std::string_view before = "",
-                       std::string_view after = "") {
-    const std::string_view near = closestWord(word, candidates);
-    return near.empty() ? std::string() : "; did you mean " + std::string(before) + escapeControls(near) + std::string(after) + "?";
-}
-
-std::vector<std::string_view> keyNames() {
-    std::vector<std::string_view> names;
-    for (const ScriptKey& key : scriptKeys()) names.push_back(key.name);
-    return names;
-}
-
-std::string colourList() {
-    std::string list;
-    for (std::string_view word : menu::colourWords()) list += (list.empty() ? "" : ", ") + std::string(word);
-    return list;
-}
-
-
 }  // namespace
 
 namespace {
 constexpr int kLinesBetweenStopChecks = 4096;
+
+// The first few control bytes of a line, for a finding.
+std::string controlsOf(std::string_view line) {
+    std::string found;
+    for (const char c : line)
+        if (isControlByte(c) && found.size() < 4) found.push_back(c);
+    return found;
+}
 }  // namespace
 
 const std::filesystem::path& ScriptChecker::runFolder() const {
@@ -103,6 +86,9 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
             add("long", number, false,
                 "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
                     std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
+        if (std::any_of(raw.begin(), raw.end(), isControlByte))
+            add("control", number, false, "the line holds control bytes (" + escapeControls(controlsOf(raw)) +
+                                               "): the menu leaves them out of what it shows");
         if (number == 1 && reader.hadByteOrderMark())
             add("mark", 1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
         const std::string prepared = prepareScriptLine(raw);

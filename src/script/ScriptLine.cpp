@@ -8,7 +8,16 @@ namespace qv {
 std::string prepareScriptLine(std::string_view raw) {
     const size_t comment = raw.find("\\\\");
     if (comment != std::string_view::npos) raw = raw.substr(0, comment);
-    return std::string(trimBlanks(raw));
+    std::string kept;
+    kept.reserve(raw.size());
+    for (const char c : raw)
+        if (!isControlByte(c)) kept.push_back(c);
+    return std::string(trimBlanks(kept));
+}
+
+bool isControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
 }
 
 KeyLine splitKeyLine(std::string_view prepared) {

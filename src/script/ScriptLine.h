@@ -10,8 +10,11 @@
 
 namespace qv {
 
-// Comment cut at the first "\\" (two backslashes), then spaces trimmed.
+// Comment cut at the first "\\" (two backslashes), control bytes left out
+// (a NUL or a form feed would show as a box), then spaces trimmed.
 std::string prepareScriptLine(std::string_view raw);
+// A control byte a script's text never shows: below a space but a tab, and DEL.
+bool isControlByte(char c);
 
 struct KeyLine {
     std::string key;    // text before the first "=", trimmed and upper-cased

@@ -1,4 +1,4 @@
-// The script reference (quvaro-script(5)) names exactly the keys of the menu's key table, and the key kinds drive which values name files.
+// The script reference (quvaro-script(5)) names exactly the keys of the menu's key table, the key kinds drive which values name files, and a line is read as the menu reads it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +43,17 @@ TEST(ScriptKeysTest, KindsTellFileKeysAndItems) {
     EXPECT_FALSE(qv::isItemKey("STATUSTEXT"));
     EXPECT_EQ(qv::findScriptKey("backpicture"), nullptr);  // keys are upper case by then
     EXPECT_EQ(qv::fileNamesInLine("NOPREVIEW=NONE.PNG"), (std::vector<std::string>{"NONE.PNG"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A script line as the menu and the checker read it: comment cut, control
+// bytes left out (a tab stays), blanks trimmed.
+TEST(ScriptLineTest, ControlBytesAreLeftOut) {
+    EXPECT_EQ(qv::prepareScriptLine(std::string("  STATUSTEXT=a\0b\x0c\tc\x7f \\\\ note", 28)), "STATUSTEXT=ab\tc");
+    EXPECT_EQ(qv::prepareScriptLine("TITLE=caf\xC3\xA9"), "TITLE=caf\xC3\xA9");
 }
 
 }  // namespace
