@@ -40,7 +40,15 @@ constexpr size_t kItemFields = 6;
 namespace {
 constexpr int kLinesBetweenStopChecks = 4096;
 
-// The first few control bytes of a line, for a finding.
+// Where the nth "|" of an item's value stands (its end when there are fewer).
+size_t nthBar(std::string_view value, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i, ++at)
+        if ((at = value.find('|', at)) == std::string_view::npos) return value.size();
+    return at - 1;
+}
+
+// The first few control bytes of a text, for a finding.
 std::string controlsOf(std::string_view line) {
     std::string found;
     for (const char c : line)
@@ -86,9 +94,6 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
             add("long", number, false,
                 "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
                     std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
-        if (std::any_of(raw.begin(), raw.end(), isControlByte))
-            add("control", number, false, "the line holds control bytes (" + escapeControls(controlsOf(raw)) +
-                                               "): the menu leaves them out of what it shows");
         if (number == 1 && reader.hadByteOrderMark())
             add("mark", 1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
         const std::string prepared = prepareScriptLine(raw);
@@ -247,6 +252,13 @@ void ScriptChecker::checkKey(Section& section, const std::string& key, const std
             break;
         case KeyKind::Item: break;
     }
+    // The texts shown: the key's own, or an item's caption, info and status.
+    const std::string_view shown =
+        known->kind == KeyKind::Item ? std::string_view(value).substr(0, nthBar(value, 3))
+                                     : known->kind == KeyKind::Text ? std::string_view(value) : std::string_view();
+    if (std::any_of(shown.begin(), shown.end(), isControlByte))
+        add("control", line, false,
+            "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");
 }
 
 // A RUN program beside the menu is read as the menu starts it; one named by

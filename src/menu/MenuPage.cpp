@@ -8,6 +8,7 @@
 #include "menu/ScriptValues.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "script/ScriptLine.h"
 
 namespace qv::menu {
 namespace {
@@ -25,11 +26,11 @@ PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFo
     for (const KeyLine& line : lines) {
         const std::string& key = line.key;
         const std::string& value = line.value;
-        if (key == "TITLE") keys.title = value;
+        if (key == "TITLE") keys.title = withoutControls(value);
         else if (key == "TITLEICON") keys.titleIconFile = applyFileRule(value, tempFolder);
         else if (key == "BACKPICTURE") keys.backPictureFile = applyFileRule(value, tempFolder);
         else if (key == "BACKCOLOR") setColor(keys.backColor, value);
-        else if (key == "ABOUTTEXT") keys.aboutText = aboutText(value);
+        else if (key == "ABOUTTEXT") keys.aboutText = aboutText(withoutControls(value));
         else if (key == "ABOUTCOLOR") setColor(keys.aboutColor, value);
         else if (key == "INFOBACKCOLOR") setColor(keys.infoBackColor, value);
         else if (key == "INFOFORECOLOR") setColor(keys.infoForeColor, value);
@@ -40,7 +41,7 @@ PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFo
         else if (key == "CROSSFADE") {
             if (const auto on = parseCrossFade(value)) keys.crossFade = *on;
         } else if (key == "MUSIC") keys.music = applyFileRule(value, tempFolder);
-        else if (key == "STATUSTEXT") keys.statusText = value;
+        else if (key == "STATUSTEXT") keys.statusText = withoutControls(value);
         else if (isItemKey(key) && keys.items.size() < static_cast<size_t>(kMaxItems)) keys.items.push_back(storedItemLine(value));
     }
     return keys;
@@ -63,9 +64,9 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
         if (!caption.empty() && caption != "-") {
             const ItemFields fields = splitItemFields(stored);
             view.shown = true;
-            view.caption = fields[0];
-            view.info = "  " + fields[1];
-            view.statusText = fields[2];
+            view.caption = withoutControls(fields[0]);
+            view.info = "  " + withoutControls(fields[1]);
+            view.statusText = withoutControls(fields[2]);
             view.command = fields[3];
             if (!fields[kPreviewField].empty()) view.previewFile = fileRule(fields[kPreviewField]);
             view.iconFile = fileRule(toUpperAscii(fields[kIconField]));

@@ -8,11 +8,15 @@ namespace qv {
 std::string prepareScriptLine(std::string_view raw) {
     const size_t comment = raw.find("\\\\");
     if (comment != std::string_view::npos) raw = raw.substr(0, comment);
+    return std::string(trimBlanks(raw));
+}
+
+std::string withoutControls(std::string_view text) {
     std::string kept;
-    kept.reserve(raw.size());
-    for (const char c : raw)
+    kept.reserve(text.size());
+    for (const char c : text)
         if (!isControlByte(c)) kept.push_back(c);
-    return std::string(trimBlanks(kept));
+    return kept;
 }
 
 bool isControlByte(char c) {

@@ -10,11 +10,12 @@
 
 namespace qv {
 
-// Comment cut at the first "\\" (two backslashes), control bytes left out
-// (a NUL or a form feed would show as a box), then spaces trimmed.
+// Comment cut at the first "\\" (two backslashes), then spaces trimmed.
 std::string prepareScriptLine(std::string_view raw);
-// A control byte a script's text never shows: below a space but a tab, and DEL.
+// A control byte a text the menu shows leaves out (it would show as a box):
+// below a space but a tab, and DEL.
 bool isControlByte(char c);
+std::string withoutControls(std::string_view text);
 
 struct KeyLine {
     std::string key;    // text before the first "=", trimmed and upper-cased

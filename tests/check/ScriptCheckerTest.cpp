@@ -177,7 +177,7 @@ std::vector<CheckCase> checkCases() {
         {"line_before_any_section", "TITLE=x\n[Quvaro]\nITEM=Q|||QUIT||\n", {},
          {"1 warning line before the first section is ignored"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
-         {"2 warning the line holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
+         {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };
 }
 

@@ -1,4 +1,4 @@
-// The script reference (quvaro-script(5)) names exactly the keys of the menu's key table, the key kinds drive which values name files, and a line is read as the menu reads it.
+// The script reference (quvaro-script(5)) names exactly the keys of the menu's key table, the key kinds drive which values name files, and a shown text leaves control bytes out.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,11 +49,10 @@ TEST(ScriptKeysTest, KindsTellFileKeysAndItems) {
 
 namespace {
 
-// A script line as the menu and the checker read it: comment cut, control
-// bytes left out (a tab stays), blanks trimmed.
-TEST(ScriptLineTest, ControlBytesAreLeftOut) {
-    EXPECT_EQ(qv::prepareScriptLine(std::string("  STATUSTEXT=a\0b\x0c\tc\x7f \\\\ note", 28)), "STATUSTEXT=ab\tc");
-    EXPECT_EQ(qv::prepareScriptLine("TITLE=caf\xC3\xA9"), "TITLE=caf\xC3\xA9");
+// A text the menu shows leaves control bytes out (a tab and UTF-8 stay).
+TEST(ScriptLineTest, ControlBytesAreLeftOutOfShownTexts) {
+    EXPECT_EQ(qv::withoutControls(std::string("a\0b\x0c\tc\x7f", 7)), "ab\tc");
+    EXPECT_EQ(qv::withoutControls("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 }  // namespace
