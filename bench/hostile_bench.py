@@ -12,7 +12,19 @@ must keep against files made to hurt them, as medians of interleaved rounds.
             start (while it starts, reads and decodes) (aim: < 0.5 s);
   chain     qvzinfo check on 100,000 MENU sections chained: seconds to check
             it whole (aim: < 2 s); with SIGINT 0.2 s after start, seconds
-            from the signal to its end and the exit status (aim: < 0.5 s, 130).
+            from the signal to its end and the exit status (aim: < 0.5 s, 130);
+  top-down  the bomb /S again with 4096 x -4096 BMPs (stored top down), one
+            for each picture: seconds to the window and peak memory (aim:
+            < 2 s, < 300 MB);
+  reload    quvaro --preview on a script naming 10,000 files: seconds from a
+            save to its reload (aim: < 1.5 s), and from SIGTERM during a
+            reload to the end; Esc during the reload of four 4096 x 4096
+            pictures (aims: < 0.3 s);
+  line      qvzinfo check on a script whose one line is 200 MB: peak memory
+            (aim: < 100 MB) and seconds from SIGTERM, 0.3 s after the start,
+            to the end (aim: < 0.5 s);
+  add stop  qvzmedium --add of a 3 GB file: seconds from SIGINT, sent 1, 2
+            and 3 s after the start, to its end, the longest (aim: < 0.5 s).
 
     python3 bench/hostile_bench.py build/bin [--rounds 5]"""
 import argparse
@@ -27,6 +39,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from e2e_support import start_xvfb, time_to_map  # noqa: E402
+import hostile_cases  # noqa: E402
 
 
 def bomb_bmp(path):
@@ -111,6 +124,20 @@ def main():
                 interrupted.append(seconds)
                 statuses.add(status)
 
+            topdown, folder = hostile_cases.top_down_bomb(binary, work, env)
+            top_maps, top_peaks = [], []
+            for _ in range(args.rounds):
+                mapped, peak = time_to_map(topdown, env, folder)
+                top_maps.append(mapped if mapped is not None else float("nan"))
+                top_peaks.append(peak / 1024)
+            reload_seconds, reload_term = hostile_cases.many_files_preview(binary, work, env)
+            escape = hostile_cases.preview_escape(binary, work, env)
+            line = hostile_cases.long_line(work)
+            line_peak, _ = hostile_cases.peak_of([qvzinfo, "check", line], env, work)
+            _, line_term = hostile_cases.peak_of([qvzinfo, "check", line], env, work, stop_after=0.3)
+            os.remove(line)
+            add_stop = hostile_cases.add_stop(binary, work, env)
+
             print("bomb /S: window mapped after %.2f s, peak %.0f MB (aim < 2 s, < 200 MB)"
                   % (statistics.median(maps), statistics.median(peaks)))
             for name, seconds in stops.items():
@@ -118,6 +145,14 @@ def main():
             print("chain of 100,000 sections: checked in %.2f s (aim < 2 s); SIGINT answered in %.3f s, exit %s "
                   "(aim < 0.5 s, 130; a check done before the signal exits by its findings)"
                   % (statistics.median(whole), statistics.median(interrupted), sorted(statuses)))
+            print("top-down bomb /S: window mapped after %.2f s, peak %.0f MB (aim < 2 s, < 300 MB)"
+                  % (statistics.median(top_maps), statistics.median(top_peaks)))
+            print("preview of 10,000 named files: a save reloaded in %.2f s (aim < 1.5 s); SIGTERM during a reload "
+                  "answered in %.3f s; Esc during the reload of four 4096 x 4096 pictures answered in %.3f s "
+                  "(aims < 0.3 s)" % (reload_seconds, reload_term, escape))
+            print("200 MB line: qvzinfo check peaks at %.0f MB (aim < 100 MB), SIGTERM answered in %.3f s (aim < 0.5 s)"
+                  % (line_peak, line_term))
+            print("--add of 3 GB: SIGINT answered in %.3f s at most (aim < 0.5 s)" % add_stop)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -152,3 +152,41 @@ def add_stop(binary, work, env, gigabytes=3):
         shutil.rmtree(out, ignore_errors=True)
     return max(times)
 
+
+
+def preview_escape(binary, work, env, rounds=3):
+    """quvaro --preview on a page of four 4096 x 4096 pictures (background
+    and three previews): seconds from Esc, pressed 0.1 s after a save (the
+    reload decoding them), to the program's end; the longest of rounds."""
+    folder = os.path.join(work, "bigpictures")
+    os.mkdir(folder)
+    for i in range(4):
+        subprocess.run(["convert", "-size", "4096x4096", "xc:gray", "+noise", "Random", "-depth", "8",
+                        os.path.join(folder, "p%d.png" % i)], check=True)
+    script = os.path.join(folder, "big.def")
+    text = ("[Quvaro]\nTITLE=Big\nBACKPICTURE=p0.png\nITEM=A|||QUIT||p1.png\nITEM=B|||QUIT||p2.png\n"
+            "ITEM=C|||QUIT||p3.png\n")
+    times = []
+    for n in range(rounds):
+        with open(script, "w") as f:
+            f.write(text)
+        program = subprocess.Popen([os.path.join(binary, "quvaro"), "--preview", script], cwd=folder, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Big"], env=env,
+                                   capture_output=True, text=True, timeout=120)
+            wid = found.stdout.split()[0]
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, stderr=subprocess.DEVNULL)
+            with open(script + ".new", "w") as f:
+                f.write(text.replace("TITLE=Big", "TITLE=Big %d" % n))
+            os.rename(script + ".new", script)
+            time.sleep(0.1)
+            pressed = time.monotonic()
+            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+            program.wait(60)
+            times.append(time.monotonic() - pressed)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+    return max(times)

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <vector>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -184,13 +187,18 @@ int main(int argc, char** argv) {
     // window back); the player waits for it, taking window events, before
     // its settling pause.
     sound.openInBackground(qv::StopToken::onStopSignals(), musicHost.waker());
+    // The preview's check ends its pictures' decoding once the window went.
+    std::atomic<bool> leaving{false};
     std::unique_ptr<qv::menu::ScriptPreview> watch;
     if (!preview.empty()) {
-        watch = std::make_unique<qv::menu::ScriptPreview>(window, previewMusic, preview, std::cerr,
-                                                          qv::menu::menuProbes());
+        watch = std::make_unique<qv::menu::ScriptPreview>(
+            window, previewMusic, preview, std::cerr,
+            qv::menu::menuProbes(qv::StopToken::onFlag(leaving).alsoOn(qv::StopToken::onStopSignals())));
         watch->start();
     }
     const int status = app.exec();
+    leaving = true;
+    watch.reset();
     sound.close();  // before the host that the opener wakes goes
     if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
     qv::menu::removeTempFolder(window.state().tempFolder);

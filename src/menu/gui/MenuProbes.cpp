@@ -7,11 +7,11 @@
 
 namespace qv::menu {
 
-check::CheckProbes menuProbes() {
+check::CheckProbes menuProbes(StopToken stop) {
     check::CheckProbes probes;
-    probes.pictureProblem = [](const std::string& path) {
+    probes.pictureProblem = [stop](const std::string& path) {
         std::string problem;
-        const auto image = decodePicture(path, &problem);
+        const auto image = decodePicture(path, &problem, {nullptr, 0, {}, stop});
         return image && image->isNull() ? "it holds no pixels" : problem;
     };
     probes.musicOpens = music::musicFileOpens;

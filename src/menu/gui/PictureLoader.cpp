@@ -34,6 +34,19 @@ std::optional<QByteArray> readPictureFile(const std::filesystem::path& path, uin
     return bytes;
 }
 
+// The file's bytes as the decoder reads them: a read fails once a stop is
+// asked, so a stop ends a long decode at its next piece of data.
+class StoppableBuffer : public QBuffer {
+public:
+    StoppableBuffer(QByteArray* bytes, const StopToken& stop) : QBuffer(bytes), stop_(stop) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override { return stop_.requested() ? -1 : QBuffer::readData(data, size); }
+
+private:
+    const StopToken& stop_;
+};
+
 // What is kept of a picture of this size: the part seen, at the size seen.
 QSize keptSize(QSize size, const PictureFit& fit) {
     if (fit.clip.isValid()) size = size.boundedTo(fit.clip);
@@ -84,7 +97,7 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
     // Told by the content first (a picture saved under another extension
     // still loads), then by the extension for formats without a signature.
     for (const QByteArray& format : {QByteArray(), QByteArray::fromStdString(file.extension().string()).mid(1).toLower()}) {
-        QBuffer buffer(&*bytes);
+        StoppableBuffer buffer(&*bytes, request.stop);
         QImageReader reader(&buffer, format);
         if (!reader.canRead()) continue;
         // Sides by their magnitude: a BMP stored top down says its height
@@ -114,6 +127,10 @@ std::optional<QImage> decodePicture(const std::string& path, std::string* proble
             return image;
         }
         if (budget) budget->release(place);
+        if (request.stop.requested()) {
+            if (problem) *problem = "its reading was stopped";
+            return std::nullopt;
+        }
     }
     if (problem) *problem = "it is not a picture the menu decodes";
     return std::nullopt;

@@ -1,6 +1,7 @@
 // Pictures judged by what decoding them costs and decoded to what is seen of them (clipped, stretched, fitted), a read that a stop ends, and the page's previews decoded once each, off the caller's thread.
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QtTest>
@@ -130,6 +131,25 @@ private slots:
         QCOMPARE(image->size(), kept);
         QCOMPARE(image->pixelColor(kept.width() - 1, kept.height() - 1), QColor(Qt::darkGreen));
         QCOMPARE(budget.total(), uint64_t(size.width()) * uint64_t(size.height()));  // the work counts: all decoded
+    }
+
+    // A stop asked once the file is read ends the decoding at its next
+    // piece of data, not at the picture's end.
+    void aStopEndsTheDecoding() {
+        QImage noise(1500, 1500, QImage::Format_RGB32);
+        uint32_t state = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, (state = state * 1664525u + 1013904223u) >> 8);
+        const QString path = QString::fromStdString((dir.path() / "noise.png").string());
+        QVERIFY(noise.save(path));
+        const qint64 pieces = (QFileInfo(path).size() >> 20) + 1;  // the file's read asks once a piece
+        int asked = 0;
+        std::string problem;
+        const auto image = qv::menu::decodePicture(path.toStdString(), &problem,
+                                                   {nullptr, 0, {}, StopToken::when([&] { return ++asked > pieces + 2; })});
+        QVERIFY(!image);
+        QCOMPARE(problem, std::string("its reading was stopped"));
+        QVERIFY2(asked < pieces + 10, QByteArray::number(asked));
     }
 
     void aStopEndsTheRead() {
