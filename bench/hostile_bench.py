@@ -21,7 +21,7 @@ must keep against files made to hurt them, as medians of interleaved rounds.
             reload to the end; Esc during the reload of four 4096 x 4096
             pictures (aims: < 0.3 s);
   line      qvzinfo check on a script whose one line is 200 MB: peak memory
-            (aim: < 100 MB) and seconds from SIGTERM, 0.3 s after the start,
+            (aim: < 100 MB) and seconds from SIGTERM, 0.1 s after the start,
             to the end (aim: < 0.5 s);
   add stop  qvzmedium --add of a 3 GB file: seconds from SIGINT, sent 1, 2
             and 3 s after the start, to its end, the longest (aim: < 0.5 s).
@@ -134,7 +134,7 @@ def main():
             escape = hostile_cases.preview_escape(binary, work, env)
             line = hostile_cases.long_line(work)
             line_peak, _ = hostile_cases.peak_of([qvzinfo, "check", line], env, work)
-            _, line_term = hostile_cases.peak_of([qvzinfo, "check", line], env, work, stop_after=0.3)
+            _, line_term = hostile_cases.peak_of([qvzinfo, "check", line], env, work, stop_after=0.1)
             os.remove(line)
             add_stop = hostile_cases.add_stop(binary, work, env)
 

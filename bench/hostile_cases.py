@@ -103,7 +103,7 @@ def peak_of(cmd, env, cwd, stop_after=None, sig=signal.SIGTERM):
     if stop_after is not None:
         time.sleep(stop_after)
         sent = time.monotonic()
-        program.send_signal(sig)
+        os.kill(program.pid, sig)  # not reaped before: the pid is still its own
         _, _, usage = os.wait4(program.pid, 0)
         answered = time.monotonic() - sent
     else:

@@ -17,8 +17,12 @@ LineReader::Status LineReader::readLine(std::string& line) {
     cut_ = false;
     bool any = false;
     // The file is this reader's alone while it reads: no lock per byte.
-    for (size_t length = 0;; ++length) {
-        if (length % kStopPiece == kStopPiece - 1 && stop_.requested()) return Status::Stopped;
+    for (;;) {
+        // Counted over lines too: many long lines are no longer than one.
+        if (++sinceStopCheck_ >= kStopPiece) {
+            sinceStopCheck_ = 0;
+            if (stop_.requested()) return Status::Stopped;
+        }
         const int c = getc_unlocked(file_);
         if (c == EOF) {
             if (std::ferror(file_)) return Status::Error;

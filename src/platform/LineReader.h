@@ -4,8 +4,8 @@
 // at the very start (Windows editors write one) is no part of the text.
 // A line keeps at most kMaxLineBytes: the rest of a longer one is read and
 // dropped, so a line of any length costs no more memory than the bound
-// (lastLineCut() tells). A stop is looked at every kStopPiece bytes within
-// a line, so a very long line cannot hold a stop back.
+// (lastLineCut() tells). A stop is looked at every kStopPiece bytes read,
+// within a line and across lines, so no input can hold a stop back.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -35,6 +35,7 @@ private:
     bool first_ = true;
     bool hadMark_ = false;
     bool cut_ = false;
+    size_t sinceStopCheck_ = 0;
 };
 
 }  // namespace qv
