@@ -1,5 +1,6 @@
 #include "platform/CaseBlindPath.h"
 
+#include <atomic>
 #include <string>
 #include <system_error>
 
@@ -8,6 +9,11 @@
 namespace fs = std::filesystem;
 
 namespace qv {
+namespace {
+std::atomic<uint64_t> listings{0};
+}  // namespace
+
+uint64_t CaseBlindResolver::listingsRead() { return listings.load(); }
 
 // The entry of folder called component, exactly or else without regard to
 // case; the exact spelling wins when both exist, and among other spellings
@@ -35,6 +41,7 @@ std::optional<fs::path> CaseBlindResolver::matchComponent(const fs::path& folder
     if (ec) return std::nullopt;
     if (it != folders_.end() && it->second.modified == modified) return std::nullopt;
     Listing listing{modified, {}};
+    listings.fetch_add(1);
     fs::directory_iterator entries(where, ec);
     if (ec) return std::nullopt;
     for (; entries != fs::directory_iterator(); entries.increment(ec)) {

@@ -3,6 +3,7 @@
 // systems that ignore case and separate folders with "\". These helpers turn
 // such a name into a path on this system: "\" reads as "/", and a component
 // that does not exist as written is matched without regard to case.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -30,6 +31,9 @@ class CaseBlindResolver {
 public:
     std::optional<std::filesystem::path> resolveExisting(std::string_view name);
     std::optional<std::filesystem::path> resolveForCreate(std::string_view name);
+    // How many folder listings all resolvers of this process have read: the
+    // cost that must not grow with the names looked up.
+    static uint64_t listingsRead();
 
 private:
     struct Listing {

@@ -1,4 +1,4 @@
-// The checker on large scripts: long MENU chains, one file named many times, many findings of one kind summed up, one very long line, bounded memory, and a stop.
+// The checker on large scripts: long MENU chains, one file named many times, thousands of names in one folder listed once, many findings of one kind summed up, one very long line, bounded memory, and a stop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "check/ScriptChecker.h"
+#include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 
@@ -58,6 +60,27 @@ TEST_F(ScriptCheckerScaleTest, AFileNamedOnEveryItemIsProbedOnce) {
     ASSERT_EQ(check(script, findings), CheckStatus::Checked);
     EXPECT_TRUE(findings.empty()) << findings.front().text;
     EXPECT_EQ(pictureProbes, 1);
+}
+
+// 3,000 icons named in another case than their files' (each looked up
+// without regard to case): the folder is listed once, not once a name, by
+// the checker and by the page layouts the menu makes.
+TEST_F(ScriptCheckerScaleTest, ThousandsOfNamesInOneFolderListItOnce) {
+    std::string script = "[Quvaro]\n";
+    for (int page = 0; page < 100; ++page) script += "ITEM=P|||MENU S" + std::to_string(page) + "||\n";
+    for (int page = 0; page < 100; ++page) {
+        script += "[S" + std::to_string(page) + "]\n";
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "i" + std::to_string(page * 30 + i) + ".png";
+            dir.write(name, "icon");
+            script += "ITEM=I|||QUIT|" + qv::toUpperAscii(name) + "|\n";
+        }
+    }
+    const uint64_t before = qv::CaseBlindResolver::listingsRead();
+    std::vector<Finding> findings;
+    ASSERT_EQ(check(script, findings), CheckStatus::Checked);
+    EXPECT_LE(qv::CaseBlindResolver::listingsRead() - before, 3u);
+    EXPECT_EQ(pictureProbes, 3000);
 }
 
 // A million lines of one unknown key: twenty findings and one that sums up

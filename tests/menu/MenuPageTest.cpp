@@ -1,7 +1,9 @@
-// The page rules without widgets: what keys set, where items go, what hover changes, what a click does.
+// The page rules without widgets: what keys set, where items go (their files found with one listing of their folder), what hover changes, what a click does.
 #include <gtest/gtest.h>
 
 #include "menu/MenuPage.h"
+#include "platform/CaseBlindPath.h"
+#include "support/TempDir.h"
 #include "script/ScriptKeys.h"
 
 namespace {
@@ -149,6 +151,24 @@ TEST(PageKeysTest, EveryKeyOfTheTableIsRead) {
                              !read.items.empty();
         EXPECT_TRUE(changed) << key.name;
     }
+}
+
+// A page's icons and previews, named in another case than their files':
+// found, with one listing of their folder for the whole page.
+TEST(MenuPageLayoutTest, APagesFilesAreFoundWithOneListing) {
+    qv::test::TempDir dir;
+    std::vector<std::string> stored;
+    for (int i = 0; i < 31; ++i) {
+        dir.write("i" + std::to_string(i) + ".png", "icon");
+        stored.push_back("Item|||QUIT|I" + std::to_string(i) + ".PNG|i" + std::to_string(i) + ".PNG");
+    }
+    const uint64_t before = qv::CaseBlindResolver::listingsRead();
+    const PageLayout page = layoutPage(1, stored, dir.path().string() + "/");
+    EXPECT_EQ(qv::CaseBlindResolver::listingsRead() - before, 1u);
+    ASSERT_GT(page.items.size(), 10u);
+    const size_t last = page.items.size() - 1;
+    EXPECT_EQ(page.items[last].iconFile, (dir.path() / ("i" + std::to_string(last) + ".png")).string());
+    EXPECT_EQ(page.items[last].previewFile, (dir.path() / ("i" + std::to_string(last) + ".png")).string());
 }
 
 }  // namespace
