@@ -21,6 +21,7 @@
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
 #include "menu/gui/PageImages.h"
+#include "menu/gui/PageView.h"
 #include "menu/gui/PreviewCache.h"
 #include "package/FolderWriter.h"
 #include "music/MusicControl.h"
@@ -107,10 +108,7 @@ private:
     void fail(std::string_view text);
     bool stopping() const;
 
-    void applyKeys(const PageKeys& keys);
-    void applyLayout(const PageLayout& page);
     void finishPage();
-    void setInfoBackColor(int32_t color);
     void showPreview(const std::string& file);
     void previewReady(const std::string& file);
 
@@ -121,6 +119,7 @@ private:
     MenuControls controls_;
     MenuBackground background_;
     PageImages pictures_;  // those shown at once, and those decoded ahead for the next page
+    PageView page_{*this, controls_, state_, background_, pictures_, [this] { return previewPixels(); }};
     PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
