@@ -21,10 +21,10 @@
 #include "menu/gui/DisplayStart.h"
 #include "menu/PlatformChoice.h"
 #include "menu/gui/FontWarmup.h"
-#include "menu/gui/MenuProbes.h"
+#include "preview/MenuProbes.h"
 #include "menu/gui/PreviewMusic.h"
 #include "menu/gui/QtMessageBox.h"
-#include "menu/gui/ScriptPreview.h"
+#include "preview/ScriptPreview.h"
 #include "menu/gui/RuntimeSupport.h"
 #include "menu/gui/frmMain.h"
 #include "music/Module1.h"
@@ -189,11 +189,11 @@ int main(int argc, char** argv) {
     sound.openInBackground(qv::StopToken::onStopSignals(), musicHost.waker());
     // The preview's check ends its pictures' decoding once the window went.
     std::atomic<bool> leaving{false};
-    std::unique_ptr<qv::menu::ScriptPreview> watch;
+    std::unique_ptr<qv::preview::ScriptPreview> watch;
     if (!preview.empty()) {
-        watch = std::make_unique<qv::menu::ScriptPreview>(
+        watch = std::make_unique<qv::preview::ScriptPreview>(
             window, previewMusic, preview, std::cerr,
-            qv::menu::menuProbes(qv::StopToken::onFlag(leaving).alsoOn(qv::StopToken::onStopSignals())));
+            qv::preview::menuProbes(qv::StopToken::onFlag(leaving).alsoOn(qv::StopToken::onStopSignals())));
         watch->start();
     }
     const int status = app.exec();

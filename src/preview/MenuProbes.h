@@ -6,8 +6,8 @@
 #include "check/ScriptChecker.h"
 #include "platform/StopToken.h"
 
-namespace qv::menu {
+namespace qv::preview {
 
 check::CheckProbes menuProbes(StopToken stop = {});
 
-}  // namespace qv::menu
+}  // namespace qv::preview

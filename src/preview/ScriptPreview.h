@@ -33,8 +33,13 @@
 #include "menu/gui/PreviewMusic.h"
 
 namespace qv::menu {
-
 class frmMain;
+}  // namespace qv::menu
+
+namespace qv::preview {
+
+using menu::frmMain;
+using menu::PreviewMusic;
 
 class ScriptPreview : public QObject {
 public:
@@ -99,4 +104,4 @@ private:
     std::atomic<bool> quit_{false};
 };
 
-}  // namespace qv::menu
+}  // namespace qv::preview

@@ -8,7 +8,7 @@
 
 #include "support/WindowTests.h"
 #include "menu/gui/PreviewMusic.h"
-#include "menu/gui/ScriptPreview.h"
+#include "preview/ScriptPreview.h"
 
 #include <QTimer>
 #include "menu/gui/frmMain.h"
@@ -17,7 +17,7 @@
 using namespace qv::test::controls;
 using qv::test::bytesOf;
 
-class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
+class ScriptPreviewTest : public QObject, qv::test::MenuWindowFixture {
     Q_OBJECT
 
     // The preview on cd/menu.def, shown and started; nothing when the
@@ -27,7 +27,7 @@ class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
         qv::menu::PreviewMusic music;
         std::unique_ptr<qv::menu::frmMain> window;
         std::ostringstream err;
-        std::unique_ptr<qv::menu::ScriptPreview> preview;
+        std::unique_ptr<qv::preview::ScriptPreview> preview;
     };
     std::unique_ptr<Previewed> openPreview(qv::check::CheckProbes probes = {}) {
         std::filesystem::current_path(dir->path() / "cd");
@@ -38,7 +38,7 @@ class frmMainPreviewTest : public QObject, qv::test::MenuWindowFixture {
         previewed->window->show();
         if (!QTest::qWaitForWindowExposed(previewed->window.get())) return nullptr;
         previewed->preview =
-            std::make_unique<qv::menu::ScriptPreview>(*previewed->window, previewed->music, script, previewed->err,
+            std::make_unique<qv::preview::ScriptPreview>(*previewed->window, previewed->music, script, previewed->err,
                                                       std::move(probes));
         previewed->preview->start();
         return previewed;
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-QV_WINDOW_TEST(frmMainPreviewTest)
-#include "frmMainPreviewTest.moc"
+QV_WINDOW_TEST(ScriptPreviewTest)
+#include "ScriptPreviewTest.moc"

@@ -1,11 +1,14 @@
-#include "menu/gui/MenuProbes.h"
+#include "preview/MenuProbes.h"
 
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/TextMeasure.h"
 #include "music/MusicProbe.h"
 #include "platform/ProcessStarter.h"
 
-namespace qv::menu {
+namespace qv::preview {
+using menu::decodePicture;
+using menu::TextStyle;
+using menu::textWidthIn;
 
 check::CheckProbes menuProbes(StopToken stop) {
     check::CheckProbes probes;
@@ -22,4 +25,4 @@ check::CheckProbes menuProbes(StopToken stop) {
     return probes;
 }
 
-}  // namespace qv::menu
+}  // namespace qv::preview

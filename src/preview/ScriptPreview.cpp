@@ -1,4 +1,4 @@
-#include "menu/gui/ScriptPreview.h"
+#include "preview/ScriptPreview.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +15,8 @@
 #include "platform/LineReader.h"
 #include "script/ScriptLine.h"
 
-namespace qv::menu {
+namespace qv::preview {
+using namespace qv::menu;
 namespace fs = std::filesystem;
 namespace {
 
@@ -175,4 +176,4 @@ void ScriptPreview::noteInTitle() {
     window_.setWindowTitle(title + note_);
 }
 
-}  // namespace qv::menu
+}  // namespace qv::preview
