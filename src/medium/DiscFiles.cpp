@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 
+#include "medium/MediumTexts.h"
 #include "medium/StagingFolder.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/Failure.h"
 #include "platform/LineReader.h"
 #include "platform/ProcessStarter.h"
 #include "script/ScriptLine.h"
@@ -18,7 +20,6 @@ namespace fs = std::filesystem;
 namespace qv::medium {
 namespace {
 
-constexpr unsigned kProgramMode = 0755, kDataMode = 0644;
 // A folder given to --add is walked at most this deep and this wide: a
 // loop of bind mounts or a huge tree ends with a refusal, not a hang.
 constexpr size_t kMaxAddedFiles = 1000000;
@@ -84,7 +85,7 @@ std::optional<std::string> addTree(const fs::path& source, const fs::path& desti
         if (took == Carried::Take::Clash) return clashWith(at) + " (" + it->path().string() + " would replace it)";
         if (took == Carried::Take::New) files.push_back({it->path(), at, modeOf(it->path())});
     }
-    if (ec) return "cannot be read: " + ec.message();
+    if (ec) return Failure::ofError(ec.value()).describe("cannot be read");
     return std::nullopt;
 }
 

@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 namespace qv::medium {
 namespace {
 
-constexpr unsigned kProgramMode = 0755;
-constexpr unsigned kDataMode = 0644;
 
 constexpr std::string_view kProjectLicenceName = "quvaro";
 

@@ -14,6 +14,9 @@ namespace qv::medium {
 
 inline constexpr std::string_view kAutorunName = "autorun.sh";
 inline constexpr std::string_view kBaseNoteName = "BASE.txt";
+// The modes of the medium's files: programs, and the rest.
+inline constexpr unsigned kProgramMode = 0755;
+inline constexpr unsigned kDataMode = 0644;
 inline constexpr std::string_view kLicenceFolderName = "licenses";
 inline constexpr std::string_view kLicenceNoteName = "README";
 

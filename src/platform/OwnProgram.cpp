@@ -37,4 +37,10 @@ fs::path ownProgramFile(const char* argv0) {
     return self;
 }
 
+std::filesystem::path ownProgramFolder() {
+    const std::filesystem::path file = ownProgramFile(nullptr);
+    std::error_code ec;
+    return file.empty() ? std::filesystem::current_path(ec) : file.parent_path();
+}
+
 }  // namespace qv

@@ -9,4 +9,8 @@ namespace qv {
 
 std::filesystem::path ownProgramFile(const char* argv0);
 
+// The folder of that file (the current folder when it cannot be told): the
+// programs look for their companions there.
+std::filesystem::path ownProgramFolder();
+
 }  // namespace qv

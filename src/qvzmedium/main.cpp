@@ -38,12 +38,6 @@ private:
     qv::medium::ProgressLine& progress_;
 };
 
-// The folder of this program's own file (the menu program is looked for there).
-std::filesystem::path programFolder() {
-    const std::filesystem::path file = qv::ownProgramFile(nullptr);
-    std::error_code ec;
-    return file.empty() ? std::filesystem::current_path(ec) : file.parent_path();
-}
 
 }  // namespace
 
@@ -62,7 +56,7 @@ int main(int argc, char** argv) {
         std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
         [&](const qv::medium::MediumCommandLine& line) {
         log.quiet = line.quiet;
-        qv::medium::MediumSetup setup = qv::medium::systemSetup(programFolder());
+        qv::medium::MediumSetup setup = qv::medium::systemSetup(qv::ownProgramFolder());
         setup.progress = line.quiet ? nullptr : &progress;
         setup.checkScript = [probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr),
                              quiet = line.quiet](const std::string& script) {

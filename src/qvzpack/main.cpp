@@ -36,12 +36,6 @@ public:
     bool letEventsThrough() override { return true; }
 };
 
-// The folder of this program's own file (the menu program is looked for there).
-std::filesystem::path programFolder() {
-    const std::filesystem::path file = qv::ownProgramFile(nullptr);
-    std::error_code ec;
-    return file.empty() ? std::filesystem::current_path(ec) : file.parent_path();
-}
 
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -51,7 +45,7 @@ bool haveDisplay() {
 
 int runHeadless(const std::string& commandLine) {
     ConsoleSink sink;
-    qv::creator::CreatorRun run(sink, programFolder());
+    qv::creator::CreatorRun run(sink, qv::ownProgramFolder());
     return run.run(commandLine).exitStatus();
 }
 
@@ -140,7 +134,7 @@ int main(int argc, char** argv) {
     if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen");
     QApplication app(argc, argv);
     if (!platformChosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return runHeadless(commandLine);
-    qv::creator::Form1 form(QString::fromStdString(commandLine), programFolder());
+    qv::creator::Form1 form(QString::fromStdString(commandLine), qv::ownProgramFolder());
     form.show();
     QTimer::singleShot(0, &form, [&form] { form.startRun(); });
     app.exec();
