@@ -132,14 +132,11 @@ std::optional<fs::path> resolveProgram(std::string_view program, std::string_vie
         const size_t colon = searchPath.find(':', start);
         const std::string_view folder =
             searchPath.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
-        if (!folder.empty()) {
-            const fs::path exact = fs::path(folder) / std::string(program);
-            if (isExecutable(exact)) return exact;
-            std::error_code ec;
-            for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec))
-                if (equalsIgnoringCase(it->path().filename().string(), program) && isExecutable(it->path()))
-                    return it->path();
-        }
+        // The exact name, else the spelling the case-blind rule picks (as
+        // every name from a script is found).
+        if (!folder.empty())
+            if (auto found = resolveExisting((fs::path(folder) / std::string(program)).string()); found && isExecutable(*found))
+                return *found;
         if (colon == std::string_view::npos) break;
         start = colon + 1;
     }
