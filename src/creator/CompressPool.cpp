@@ -17,7 +17,6 @@ namespace qv::creator {
 namespace {
 
 constexpr uint64_t kWorkingBytes = 1 << 20;  // input piece, deflate state, output slack
-constexpr int kNameAttempts = 100;
 
 CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) {
     switch (status) {
@@ -38,12 +37,14 @@ CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) 
 FileHandle spillFile(const std::filesystem::path& folder) {
     const std::filesystem::path where = folder.empty() ? std::filesystem::path(systemTempPath()) : folder;
     UniqueFd fd(open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    for (int attempt = 0; !fd && attempt < kNameAttempts; ++attempt) {
-        const std::filesystem::path named = where / hiddenTemporaryName();
-        fd.reset(open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd) unlink(named.c_str());
-        else if (errno != EEXIST) break;
-    }
+    std::string named;
+    if (!fd && takeUniqueName(
+                   [&](const std::string& candidate) {
+                       fd.reset(open((where / candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                       return fd ? 0 : errno;
+                   },
+                   named) == 0)
+        unlink((where / named).c_str());
     if (!fd) return nullptr;
     std::FILE* file = fdopen(fd.get(), "w+b");
     if (file) fd.release();

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace qv::creator {
 namespace {
 
-constexpr int kNameAttempts = 100;
 constexpr int kMaxLinkHops = 40;
 constexpr mode_t kPermissionBits = 07777;
 constexpr char kOwnDescriptors[] = "/proc/self/fd";
@@ -79,31 +78,33 @@ bool OutputFile::openUnnamed(const fs::path& folder, mode_t mode) {
 }
 
 bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path candidate = folder / hiddenTemporaryName();
-        // Named for the signal handler first: a signal right after the file
-        // was made still removes it.
-        removeOnStopSignal(candidate.string());
-        UniqueFd fd(open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!fd) {
-            const int error = errno;
+    UniqueFd fd;
+    std::string name;
+    const int error = takeUniqueName(
+        [&](const std::string& candidate) {
+            // Named for the signal handler first: a signal right after the
+            // file was made still removes it.
+            removeOnStopSignal((folder / candidate).string());
+            fd.reset(open((folder / candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (fd) return 0;
+            const int failed = errno;
             removeOnStopSignal("");
-            if (error == EEXIST) continue;
-            return failWith(Failure::ofError(error));
-        }
-        stream_ = fdopen(fd.get(), "w+b");
-        if (!stream_) {
-            const int error = errno;
-            fd.reset();
-            unlink(candidate.c_str());
-            removeOnStopSignal("");
-            return failWith(Failure::ofError(error));
-        }
-        fd.release();  // the stream owns it now
-        temporary_ = candidate;
-        return true;
+            return failed;
+        },
+        name);
+    if (error != 0) return failWith(Failure::ofError(error));
+    const fs::path candidate = folder / name;
+    stream_ = fdopen(fd.get(), "w+b");
+    if (!stream_) {
+        const int failed = errno;
+        fd.reset();
+        unlink(candidate.c_str());
+        removeOnStopSignal("");
+        return failWith(Failure::ofError(failed));
     }
-    return failWith(Failure::ofError(EEXIST));
+    fd.release();  // the stream owns it now
+    temporary_ = candidate;
+    return true;
 }
 
 // An unnamed file gets a hidden temporary name (a link cannot replace an
@@ -112,18 +113,19 @@ bool OutputFile::giveName() {
     if (temporary_.empty()) {
         const std::string descriptor = std::string(kOwnDescriptors) + "/" + std::to_string(fileno(stream_));
         const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-        for (int attempt = 0; attempt < kNameAttempts && temporary_.empty(); ++attempt) {
-            const fs::path candidate = folder / hiddenTemporaryName();
-            removeOnStopSignal(candidate.string());
-            if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                temporary_ = candidate;
-            } else {
-                const int error = errno;
+        std::string name;
+        const int error = takeUniqueName(
+            [&](const std::string& candidate) {
+                removeOnStopSignal((folder / candidate).string());
+                if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, (folder / candidate).c_str(), AT_SYMLINK_FOLLOW) == 0)
+                    return 0;
+                const int failed = errno;
                 removeOnStopSignal("");
-                if (error != EEXIST) return failWith(Failure::ofError(error));
-            }
-        }
-        if (temporary_.empty()) return failWith(Failure::ofError(EEXIST));
+                return failed;
+            },
+            name);
+        if (error != 0) return failWith(Failure::ofError(error));
+        temporary_ = folder / name;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "menu/StartupNames.h"
 #include "package/PackageReader.h"
 #include "package/PackageUnpacker.h"
+#include "platform/TempPath.h"
 
 namespace qv::menu {
 namespace {
@@ -51,13 +52,12 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
                                                bool& showProgress) {
     if (tempPath_.size() <= kShortestTempPath) return Status::TempPathTooShort;
 
-    std::string folder;
-    for (int attempt = 0; attempt < kFolderAttempts && tempFolder_.empty(); ++attempt) {
-        folder = tempPath_ + GetSUString(firstValue_ + static_cast<uint32_t>(attempt));
-        if (mkdir(folder.c_str(), 0700) == 0) tempFolder_ = folder + "/";
-        else if (errno != EEXIST) return Status::Failed;
-    }
-    if (tempFolder_.empty()) return Status::Failed;
+    std::string name;
+    const auto nameOf = [this](int attempt) { return GetSUString(firstValue_ + static_cast<uint32_t>(attempt)); };
+    const auto make = [this](const std::string& candidate) { return mkdir((tempPath_ + candidate).c_str(), 0700) == 0 ? 0 : errno; };
+    if (takeUniqueName(make, name, nameOf, kFolderAttempts) != 0) return Status::Failed;
+    const std::string folder = tempPath_ + name;
+    tempFolder_ = folder + "/";
     folder_ = std::make_unique<package::FolderWriter>();
     if (!folder_->open(folder) || !folder_->lockFolder()) return Status::Failed;
 

@@ -13,7 +13,6 @@
 namespace qv::package {
 namespace {
 
-constexpr int kNameAttempts = 100;
 
 }  // namespace
 
@@ -37,12 +36,15 @@ int FolderWriter::createNew(const std::string& name, mode_t mode) const {
 }
 
 int FolderWriter::createTemporary(std::string& name) const {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = hiddenTemporaryName();
-        const int fd = createNew(name, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+    int fd = -1;
+    const int error = takeUniqueName(
+        [&](const std::string& candidate) {
+            fd = createNew(candidate, 0666);
+            return fd >= 0 ? 0 : errno;
+        },
+        name);
+    errno = error;
+    return error == 0 ? fd : -1;
 }
 
 bool FolderWriter::moveInto(const std::string& temporary, const std::string& name) const {

@@ -1,5 +1,7 @@
 #include "platform/TempPath.h"
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <random>
 
@@ -18,6 +20,16 @@ std::string hiddenTemporaryName() {
     std::string name = ".qvz";
     for (int i = 0; i < 6; ++i) name += kDigits[random() % 16];
     return name;
+}
+
+int takeUniqueName(const std::function<int(const std::string& name)>& take, std::string& taken,
+                   const std::function<std::string(int attempt)>& makeName, int attempts) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < attempts && error == EEXIST; ++attempt) {
+        const std::string name = makeName ? makeName(attempt) : hiddenTemporaryName();
+        if ((error = take(name)) == 0) taken = name;
+    }
+    return error;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
-// File-class registry lookups, program resolution, detached starts and absolute ("short") paths.
+// File-class registry lookups, the one unique-name loop, program resolution, detached starts and absolute ("short") paths.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <vector>
@@ -77,6 +78,26 @@ TEST(ClassesRegistryTest, RegistryAndTempFolderFollowTheEnvironment) {
     EXPECT_EQ(qv::systemTempPath(), "/var/tmp/");
     unsetenv("TMPDIR");
     EXPECT_EQ(qv::systemTempPath(), "/tmp/");
+}
+
+// A taken name is tried again with the next; another failure ends the
+// search with its reason; a search that finds every name taken says so.
+TEST(TempPathTest, UniqueNamesAreTriedUntilOneIsTaken) {
+    std::vector<std::string> tried;
+    std::string taken;
+    const auto nameOf = [](int attempt) { return "n" + std::to_string(attempt); };
+    EXPECT_EQ(qv::takeUniqueName(
+                  [&](const std::string& name) {
+                      tried.push_back(name);
+                      return tried.size() < 3 ? EEXIST : 0;
+                  },
+                  taken, nameOf),
+              0);
+    EXPECT_EQ(taken, "n2");
+    EXPECT_EQ(qv::takeUniqueName([](const std::string&) { return EACCES; }, taken, nameOf), EACCES);
+    int attempts = 0;
+    EXPECT_EQ(qv::takeUniqueName([&](const std::string&) { return ++attempts, EEXIST; }, taken, {}, 5), EEXIST);
+    EXPECT_EQ(attempts, 5);
 }
 
 TEST(ProcessStarterTest, ResolvesProgramsHereWithFoldersOrOnThePath) {
