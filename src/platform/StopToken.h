@@ -1,10 +1,15 @@
 #pragma once
-// Whether long work should stop, asked between its steps: the one way a
-// stop reaches work in the kit. It stops on the process's stop signals, on
-// a flag that an owner sets (a pool whose job failed), on a rule of the
-// caller's (a test stopping after so many steps), or on any of these it
-// was given; a default one never stops. Cheap to copy and to ask. Workers
-// ask from their own threads, so a rule must be safe to call there.
+// Whether long work should stop, asked between its steps: the way a stop
+// reaches work in the kit, with three exceptions that predate it: the
+// creator's run asks its sink (letEventsThrough, which also lets its
+// window's events through), the command runner ends its helper when a stop
+// signal interrupts its wait, and the compress pool's workers heed the
+// pool's own flag (the run that owns the pool stops it). A token stops on
+// the process's stop signals, on a flag that an owner sets (a pool whose
+// job failed), on a rule of the caller's (a test stopping after so many
+// steps), or on any of these it was given; a default one never stops.
+// Cheap to copy and to ask. Workers ask from their own threads, so a rule
+// must be safe to call there.
 #include <atomic>
 #include <functional>
 

@@ -1,8 +1,11 @@
 #pragma once
 // A new private folder (only its owner may enter it) made inside a parent
 // folder, and removed with everything in it when this object goes, unless
-// it is kept: the one way the programs make working folders (the checker's
-// scratch folder, the medium's staging folder).
+// it is kept: the way the programs make working folders (the checker's
+// scratch folder, the medium's staging folder). The exception is the
+// menu's unpacking folder, whose name follows a rule of its own
+// (StartupNames): PackageExtractor makes it through takeUniqueName and
+// locks it through its FolderWriter.
 #include <filesystem>
 #include <string_view>
 
