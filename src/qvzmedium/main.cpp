@@ -17,6 +17,7 @@
 #include "medium/ProgressLine.h"
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
+#include "platform/StopToken.h"
 
 namespace {
 
@@ -31,11 +32,12 @@ public:
         qv::creator::writeLogLine(line);
     }
     void setLabel(std::string_view) override {}
-    bool letEventsThrough() override { return qv::stopSignal() == 0; }
+    bool letEventsThrough() override { return !stop_.requested(); }
     bool quiet = false;
 
 private:
     qv::medium::ProgressLine& progress_;
+    qv::StopToken stop_ = qv::StopToken::onStopSignals();
 };
 
 
