@@ -1,7 +1,7 @@
 // Fuzzes the menu script readers: the section reader over a whole file, the
 // key values it hands on, and the creator's scan of each line for file names.
 // No line is lost: the line reader gives exactly the text's lines (ended by
-// CR, CR LF or LF), and a section holds every key line of its body up to
+// CR, CR LF or LF, each kept to its first 64 KiB), and a section holds every key line of its body up to
 // the next header or the 31st item. The script checker reads the same bytes
 // (without trying pictures or music) and each finding names a line of them.
 #include <sys/mman.h>
@@ -42,17 +42,17 @@ void useSection(const qv::menu::SectionRead& read) {
     }
 }
 
-// The text's lines, split the plain way.
+// The text's lines, split the plain way, each kept to the reader's bound.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
+            lines.push_back(text.substr(start, qv::LineReader::kMaxLineBytes));
             break;
         }
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start, std::min(end - start, qv::LineReader::kMaxLineBytes)));
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;
