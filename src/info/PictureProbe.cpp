@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/StopToken.h"
+
 #ifndef QV_PROBE_MODULE_DIR
 #define QV_PROBE_MODULE_DIR "../libexec/quvaro"
 #endif
@@ -17,7 +19,7 @@ namespace qv::info {
 namespace {
 
 constexpr const char* kModuleName = "qvzinfo-pictures.so";
-using Decodes = int (*)(const char*, char*, size_t);
+using Decodes = int (*)(const char*, char*, size_t, int (*)());
 using Measures = int (*)(const char*, const char*, int, int);
 
 struct Module {
@@ -67,6 +69,13 @@ struct Lazy {
     }
 };
 
+// This program's stop, handed to the module (whose own copy of the signal
+// state no handler sets).
+int stopAsked() {
+    static const StopToken stop = StopToken::onStopSignals();
+    return stop.requested() ? 1 : 0;
+}
+
 }  // namespace
 
 ModuleProbes moduleProbes(const fs::path& programFile, std::string programName, std::ostream& err) {
@@ -75,7 +84,7 @@ ModuleProbes moduleProbes(const fs::path& programFile, std::string programName, 
     probes.pictureProblem = [lazy](const std::string& path) {
         const Module& module = lazy->get();
         char why[512] = "";
-        if (!module.decodes || module.decodes(path.c_str(), why, sizeof why) != 0) return std::string();
+        if (!module.decodes || module.decodes(path.c_str(), why, sizeof why, stopAsked) != 0) return std::string();
         return why[0] ? std::string(why) : std::string("it is not a picture the menu decodes");
     };
     probes.textWidth = [lazy](const std::string& text, const menu::TextStyle& style) -> std::optional<int> {

@@ -13,10 +13,13 @@
 #include "menu/gui/PictureLoader.h"
 
 // 1 when the menu shows the picture; else 0 and why, cut to fit `why`.
+// stopAsked (may be null) is the caller's stop: its reading and decoding
+// end when it answers non-zero.
 extern "C" __attribute__((visibility("default"))) int qvzinfo_picture_problem(const char* path, char* why,
-                                                                               size_t whySize) {
+                                                                               size_t whySize, int (*stopAsked)()) {
     std::string problem;
-    const auto image = qv::menu::decodePicture(path, &problem);
+    const qv::StopToken stop = stopAsked ? qv::StopToken::when([stopAsked] { return stopAsked() != 0; }) : qv::StopToken();
+    const auto image = qv::menu::decodePicture(path, &problem, {nullptr, 0, {}, stop});
     if (image && image->isNull()) problem = "it holds no pixels";
     if (problem.empty()) return 1;
     if (whySize > 0) std::snprintf(why, whySize, "%s", problem.c_str());
