@@ -1,8 +1,9 @@
-// Reading a menu script section: headers, comments, key lines, the item limit, and key values.
+// Reading a menu script section: headers, comments, key lines, the item limit, the line bound, and key values.
 #include <gtest/gtest.h>
 
 #include "menu/MenuScript.h"
 #include "menu/ScriptValues.h"
+#include "platform/LineReader.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -59,6 +60,15 @@ TEST_F(MenuScriptTest, KeyLinesKeepTheirValuesAsWritten) {
         "p");
     EXPECT_EQ(keys(r), (std::vector<std::string>{"TITLE= Start page", "MUSIC=a.wav", "BACKPICTURE=#", "\tTITLE=tabbed",
                                                  "ITEM=", "ITEM=A|B|C=D"}));
+}
+
+// A status text of 10 MB keeps the line bound's worth (64 KiB, key and
+// all); the next line is read whole.
+TEST_F(MenuScriptTest, AVeryLongTextKeepsTheLineBound) {
+    const SectionRead r = read("[Main]\nSTATUSTEXT=" + std::string(10 << 20, 's') + "\nTITLE=t\n", "main");
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0].value.size(), qv::LineReader::kMaxLineBytes - std::string("STATUSTEXT=").size());
+    EXPECT_EQ(r.lines[1].value, "t");
 }
 
 TEST_F(MenuScriptTest, SectionsWithoutKeyLinesAreEmpty) {
