@@ -184,12 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
 // A stop signal to autorun.sh ends the menu it started, and then itself.
 TEST_F(AutorunTest, AStopSignalGoesOnToTheMenu) {
     const fs::path medium = dir.path() / "medium";
-    shellMenu(medium, 0755, "echo up > \"${0%/*}/ready\"\nexec sleep 1000\n");
+    // The menu says it is up, then blocks opening a fifo no one writes,
+    // until a signal ends it.
+    shellMenu(medium, 0755, "echo up > \"${0%/*}/ready\"\nexec cat \"${0%/*}/never\"\n");
     dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
     // The fifo blocks the reader until the menu is up: no polling.
     const qv::CommandResult ran = qv::runCommand(
         {"timeout", "60", "sh", "-c",
-         "mkfifo \"$1/ready\" && { env -u DISPLAY -u WAYLAND_DISPLAY sh \"$1/autorun.sh\" \"$1/started\" & a=$!; } && "
+         "mkfifo \"$1/ready\" \"$1/never\" && { env -u DISPLAY -u WAYLAND_DISPLAY sh \"$1/autorun.sh\" \"$1/started\" & a=$!; } && "
          "read up < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"",
          "sh", medium.string()},
         true);

@@ -11,9 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 #include <vector>
 
+#include "support/FileWait.h"
 #include "support/TempDir.h"
 
 namespace qv::test {
@@ -104,14 +105,12 @@ protected:
             if (std::fabs(s[i]) > 1e-4f) return i / 2;
         return s.size() / 2;
     }
-    template <typename Done>
-    static bool waitFor(Done done, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+    // Until done() holds: the disk driver writes the device's file as the
+    // device plays (and closes it when a device goes), and each of those
+    // wakes the wait to ask again; false after seconds.
+    bool waitFor(const std::function<bool()>& done, double seconds) const {
+        return waitForFolderChange(dir.path(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE, done,
+                                   std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
     }
 
     qv::test::TempDir dir;
