@@ -42,13 +42,6 @@ from e2e_support import start_xvfb, time_to_map  # noqa: E402
 import hostile_cases  # noqa: E402
 
 
-def bomb_bmp(path):
-    header = struct.pack("<2sIHHI", b"BM", 118, 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, 5792, 5792, 1, 32, 0, 0, 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write((header + info).ljust(118, b"\0"))
-
-
 def big_bmp(path, side=4000):
     """A real 32-bit BMP of side x side pixels (61 MiB, within the bounds), written sparse."""
     pixels = side * side * 4
@@ -83,7 +76,7 @@ def main():
 
             bomb = os.path.join(work, "bomb")
             os.mkdir(bomb)
-            bomb_bmp(os.path.join(bomb, "bomb.bmp"))
+            hostile_cases.bmp_header(os.path.join(bomb, "bomb.bmp"), 5792, 5792)
             items = "".join("ITEM=Item %d|info|status|QUIT|bomb.bmp|bomb.bmp\n" % i for i in range(31))
             with open(os.path.join(bomb, "bomb.def"), "w") as f:
                 f.write("[Quvaro]\nTITLEICON=bomb.bmp\nBACKPICTURE=bomb.bmp\nNOPREVIEW=bomb.bmp\nITEMALIGNMODE=1\n" + items)

@@ -129,7 +129,6 @@ def add_stop(binary, work, env, gigabytes=3):
     seconds from SIGINT, sent while it copies, to its end; and what it left."""
     folder = os.path.join(work, "addstop")
     os.mkdir(folder)
-    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "demo", "SETUP.INF"), folder)
     with open(os.path.join(folder, "menu.def"), "w") as f:
         f.write("[Quvaro]\nITEM=Quit|||QUIT||\n")
     big = os.path.join(folder, "big.bin")

@@ -1,12 +1,11 @@
 #include "check/ScriptChecker.h"
 
-#include "check/FindingWords.h"
-
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "check/FindingWords.h"
 #include "menu/ColorNames.h"
 #include "menu/ItemCommand.h"
 #include "menu/ItemLayout.h"
@@ -35,18 +34,7 @@ constexpr size_t kKeptAboutBytes = 4096;
 
 constexpr size_t kItemFields = 6;
 
-}  // namespace
-
-namespace {
 constexpr int kLinesBetweenStopChecks = 4096;
-
-// Where the nth "|" of an item's value stands (its end when there are fewer).
-size_t nthBar(std::string_view value, int n) {
-    size_t at = 0;
-    for (int i = 0; i < n; ++i, ++at)
-        if ((at = value.find('|', at)) == std::string_view::npos) return value.size();
-    return at - 1;
-}
 
 // The first few control bytes of a text, for a finding.
 std::string controlsOf(std::string_view line) {
@@ -253,9 +241,12 @@ void ScriptChecker::checkKey(Section& section, const std::string& key, const std
         case KeyKind::Item: break;
     }
     // The texts shown: the key's own, or an item's caption, info and status.
-    const std::string_view shown =
-        known->kind == KeyKind::Item ? std::string_view(value).substr(0, nthBar(value, 3))
-                                     : known->kind == KeyKind::Text ? std::string_view(value) : std::string_view();
+    std::string shown;
+    if (known->kind == KeyKind::Text) shown = value;
+    if (known->kind == KeyKind::Item) {
+        const ItemFields fields = splitItemFields(value);
+        shown = fields[0] + fields[1] + fields[2];
+    }
     if (std::any_of(shown.begin(), shown.end(), isControlByte))
         add("control", line, false,
             "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");

@@ -22,6 +22,8 @@ void PageView::setInfoBackColor(int32_t color) {
     controls_.statusLine->setPalette(palette);
 }
 
+void PageView::showBand() { background_.setBand(toQColor(state_.infoBackColor)); }
+
 void PageView::applyKeys(const PageKeys& keys, music::MusicControl* music) {
     // Qt puts the program's name in an empty caption; a blank keeps it empty.
     if (keys.title) window_.setWindowTitle(keys.title->empty() ? QStringLiteral(" ") : displayText(*keys.title));

@@ -28,6 +28,8 @@ public:
     void applyKeys(const PageKeys& keys, music::MusicControl* music);
     void applyLayout(const PageLayout& page);
     void setInfoBackColor(int32_t color);
+    // The status band of the background in the page's info colour.
+    void showBand();
 
 private:
     QWidget& window_;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "menu/ColorNames.h"
 #include "menu/ItemLauncher.h"
 #include "menu/MenuTexts.h"
 #include "menu/MenuStartup.h"
@@ -30,7 +29,6 @@ constexpr int kClientWidth = 599;
 constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
 
-QColor toQColor(int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 }  // namespace
 
@@ -181,7 +179,7 @@ void frmMain::finishPage() {
         if (!controls_.items[i].eLabel->isHidden() && state_.itemPreviewFile[i])
             previews.push_back(*state_.itemPreviewFile[i]);
     previews_.setPage(previews, previewPixels());
-    background_.setBand(toQColor(state_.infoBackColor));
+    page_.showBand();
     update();
     const Point about = aboutLabelPosition(state_.itemAlignMode, controls_.aboutLabel->height());
     controls_.aboutLabel->move(about.x, about.y);

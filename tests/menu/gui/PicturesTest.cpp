@@ -1,6 +1,5 @@
 // Pictures judged by what decoding them costs and decoded to what is seen of them (clipped, stretched, fitted), a read that a stop ends, and the page's previews decoded once each, off the caller's thread.
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
@@ -10,6 +9,7 @@
 #include "support/WindowTests.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/PreviewCache.h"
+#include "support/PictureBomb.h"
 #include "support/TempDir.h"
 
 using qv::StopToken;
@@ -32,25 +32,13 @@ class PicturesTest : public QObject {
         return path.toStdString();
     }
 
-    // A BMP of 118 bytes with no pixel data whose header declares width x
-    // height at 32 bits (a negative height: stored top down).
     static QByteArray bmpHeader(int32_t width, int32_t height) {
-        QByteArray bytes(118, '\0');
-        const auto put32 = [&](int at, uint32_t value) {
-            for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
-        };
-        bytes[0] = 'B', bytes[1] = 'M';
-        put32(2, 118), put32(10, 54), put32(14, 40), put32(18, static_cast<uint32_t>(width)),
-            put32(22, static_cast<uint32_t>(height));
-        bytes[26] = 1, bytes[28] = 32;
-        return bytes;
+        const std::vector<uint8_t> bytes = qv::test::bmpWithoutPixels(width, height);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
 
-    std::string file(const QString& name, const QByteArray& bytes) {
-        const std::filesystem::path path = dir.path() / name.toStdString();
-        QFile out(QString::fromStdString(path.string()));
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
-        return path.string();
+    std::string file(const std::string& name, const QByteArray& bytes) {
+        return dir.write(name, std::string(bytes.constData(), static_cast<size_t>(bytes.size()))).string();
     }
 
     static QByteArray png(QSize size, QImage::Format format) {

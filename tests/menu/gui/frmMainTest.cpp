@@ -17,6 +17,7 @@
 #include "support/FakeSoundLayer.h"
 #include "support/MenuPageFixture.h"
 #include "support/MenuWindowFixture.h"
+#include "support/PictureBomb.h"
 #include "support/StoredPackage.h"
 #include "support/TempDir.h"
 
@@ -140,14 +141,7 @@ private slots:
     // named everywhere a page shows a picture: each is left out as a missing
     // picture, before anything is decoded, and a real icon beside it shows.
     void pictureBombsAreLeftOutBeforeDecoding() {
-        Bytes bomb(118, 0);
-        const auto put32 = [&](size_t at, uint32_t value) {
-            for (size_t k = 0; k < 4; ++k) bomb[at + k] = static_cast<uint8_t>(value >> (8 * k));
-        };
-        bomb[0] = 'B', bomb[1] = 'M';
-        put32(2, 118), put32(10, 54), put32(14, 40), put32(18, 5792), put32(22, 5792);
-        bomb[26] = 1, bomb[28] = 32;  // one plane, 32 bits
-        dir->write("cd/bomb.bmp", bomb);
+        dir->write("cd/bomb.bmp", qv::test::bmpWithoutPixels(5792, 5792));
         writePageFiles();
         std::string script = "[Quvaro]\nBACKPICTURE=bomb.bmp\nNOPREVIEW=bomb.bmp\nTITLEICON=bomb.bmp\n"
                              "ITEM=A|||QUIT|icon.png|bomb.bmp\n";
