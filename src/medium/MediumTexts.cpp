@@ -122,10 +122,13 @@ fi
 # medium (a library cut short ends in SIGBUS, a lost one in the loader's
 # error) can be told apart: this script's stop signals go on to the menu.
 run_menu() {
+  # The traps come first: a signal while the menu starts is passed on too.
+  pid= stop=
+  trap 'stop=TERM; [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null' TERM HUP
+  trap 'stop=INT; [ -z "$pid" ] || kill -INT "$pid" 2>/dev/null' INT
   "$@" &
   pid=$!
-  trap 'kill -TERM "$pid" 2>/dev/null' TERM HUP
-  trap 'kill -INT "$pid" 2>/dev/null' INT
+  [ -z "$stop" ] || kill -"$stop" "$pid" 2>/dev/null
   while :; do
     wait "$pid"
     status=$?
