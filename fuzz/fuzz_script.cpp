@@ -1,9 +1,11 @@
-// Fuzzes the menu script readers: the section reader over a whole file, the
-// key values it hands on, and the creator's scan of each line for file names.
+// Fuzzes the one reading of menu scripts and its users: the menu's section
+// reader and page rules, the checker, and the files the creator would pack.
 // No line is lost: the line reader gives exactly the text's lines (ended by
-// CR, CR LF or LF, each kept to its first 64 KiB), and a section holds every key line of its body up to
-// the next header or the 31st item. The script checker reads the same bytes
-// (without trying pictures or music) and each finding names a line of them.
+// CR, CR LF or LF, each kept to its first 64 KiB), and a section holds every
+// key line of its body up to the next header or the 31st item. The checker
+// reads the same bytes (without trying pictures or music), each finding
+// names a line of them, and its view of every page (whether it opens, its
+// key lines, items and layout mode) is the menu's.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,14 +16,13 @@
 
 #include "FuzzCheck.h"
 #include "check/ScriptChecker.h"
-#include "creator/ScriptScanner.h"
-#include "menu/ColorNames.h"
+#include "menu/FileRule.h"
+#include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
-#include "menu/ScriptValues.h"
 #include "platform/AsciiText.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
-#include "script/ScriptLine.h"
+#include "script/ScriptReader.h"
 
 namespace {
 
@@ -31,15 +32,18 @@ int scriptFd() {
     return fd;
 }
 
-void useSection(const qv::menu::SectionRead& read) {
-    for (const qv::KeyLine& line : read.lines) {
-        (void)qv::menu::ColorFromName(line.value);
-        (void)qv::menu::parseAlignMode(line.value);
-        (void)qv::menu::parseCrossFade(line.value);
-        (void)qv::menu::aboutText(line.value);
-        (void)qv::menu::applyFileRule(line.value, "/tmp/X.QVI/");
-        (void)qv::splitItemFields(qv::menu::storedItemLine(line.value));
-    }
+// The page the menu builds from a section, checked against the checker's view of it.
+void checkPage(const std::string& path, const std::string& name, const qv::check::ScriptChecker& checker) {
+    const qv::menu::SectionRead read = qv::menu::readSection(path, name);
+    const std::optional<qv::check::ScriptChecker::PageSeen> seen = checker.page(name);
+    using Status = qv::menu::SectionRead::Status;
+    FUZZ_CHECK(seen.has_value() == (read.status != Status::NotFound && read.status != Status::BlankName));
+    if (!seen) return;
+    const qv::menu::PageKeys keys = qv::menu::readPageKeys(read.lines, "/tmp/X.QVI/");
+    FUZZ_CHECK(seen->keyLines == read.lines.size());
+    FUZZ_CHECK(seen->items == keys.items.size());
+    FUZZ_CHECK(seen->mode == keys.alignMode);
+    (void)qv::menu::layoutPage(keys.alignMode.value_or(0), keys.items, "/tmp/X.QVI/");
 }
 
 // The text's lines, split the plain way, each kept to the reader's bound.
@@ -59,9 +63,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // What a section must hold, from the plain split.
-std::vector<qv::KeyLine> expectedSection(const std::vector<std::string>& lines, const std::string& name) {
+std::vector<qv::ScriptEntry> expectedSection(const std::vector<std::string>& lines, const std::string& name) {
     const std::string header = "[" + qv::toUpperAscii(qv::trimBlanks(name)) + "]";
-    std::vector<qv::KeyLine> keys;
+    std::vector<qv::ScriptEntry> keys;
     size_t i = 0;
     while (i < lines.size() && qv::toUpperAscii(qv::trimBlanks(lines[i])) != header) ++i;
     int items = 0;
@@ -69,8 +73,8 @@ std::vector<qv::KeyLine> expectedSection(const std::vector<std::string>& lines, 
         const std::string prepared = qv::prepareScriptLine(lines[i]);
         if (!prepared.empty() && prepared[0] == '[') break;
         if (prepared.empty()) continue;
-        keys.push_back(qv::splitKeyLine(prepared));
-        if (qv::isItemKey(keys.back().key) && ++items == qv::menu::kMaxItems) break;
+        keys.push_back(qv::scriptEntry(prepared));
+        if (keys.back().isItem() && ++items == qv::kMaxItems) break;
     }
     return keys;
 }
@@ -99,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const char* section : {"Default", "Quvaro", " tools "}) {
         const qv::menu::SectionRead read = qv::menu::readSection(path, section);
-        const std::vector<qv::KeyLine> expected = expectedSection(lines, section);
+        const std::vector<qv::ScriptEntry> expected = expectedSection(lines, section);
         FUZZ_CHECK(read.lines.size() == expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
-            FUZZ_CHECK(read.lines[i].key == expected[i].key && read.lines[i].value == expected[i].value);
-        useSection(read);
+            FUZZ_CHECK(read.lines[i].key == expected[i].key && read.lines[i].value == expected[i].value &&
+                       read.lines[i].number == expected[i].number);
     }
 
     std::vector<qv::check::Finding> findings;
@@ -118,23 +122,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!inner.empty() && inner.back() == ']') inner.pop_back();
             names.push_back(inner);
         }
-    for (const std::string& name : names) {
-        const qv::menu::SectionRead read = qv::menu::readSection(path, name);
-        const bool menuFinds = read.status != qv::menu::SectionRead::Status::NotFound &&
-                               read.status != qv::menu::SectionRead::Status::BlankName;
-        FUZZ_CHECK(checker.hasSection(name) == menuFinds);
-    }
+    for (const std::string& name : names) checkPage(path, name, checker);
     for (const qv::check::Finding& finding : findings)
         FUZZ_CHECK(finding.line >= 1 && static_cast<size_t>(finding.line) <= std::max<size_t>(lines.size(), 1));
 
-    // The creator's view of the same bytes, line by line.
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = qv::toUpperAscii(qv::prepareScriptLine(std::string_view(text).substr(start, end - start)));
-        (void)qv::creator::ScriptScanner::namesInLine(line);
-        start = end + 1;
+    // The files the creator would pack: those of every key line, wherever it stands.
+    struct Named : qv::ScriptVisitor {
+        bool entry(const qv::SectionHeader*, const qv::ScriptEntry& entry) override {
+            for (std::string& name : entry.namedFiles()) files.push_back(std::move(name));
+            return true;
+        }
+        std::vector<std::string> files;
+    } named;
+    FUZZ_CHECK(qv::readScript(path, named) == qv::ScriptRead::Read);
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) {
+        const std::string prepared = qv::prepareScriptLine(line);
+        if (prepared.empty() || prepared[0] == '[') continue;
+        for (std::string& name : qv::scriptEntry(prepared).namedFiles()) expected.push_back(std::move(name));
     }
+    FUZZ_CHECK(named.files == expected);
     return 0;
 }

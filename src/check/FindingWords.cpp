@@ -1,6 +1,6 @@
 #include "check/FindingWords.h"
 
-#include "menu/ColorNames.h"
+#include "script/ColorNames.h"
 #include "platform/AsciiText.h"
 #include "script/ScriptKeys.h"
 
@@ -25,7 +25,7 @@ std::vector<std::string_view> keyNames() {
 
 std::string colourList() {
     std::string list;
-    for (std::string_view word : menu::colourWords()) list += (list.empty() ? "" : ", ") + std::string(word);
+    for (std::string_view word : colourWords()) list += (list.empty() ? "" : ", ") + std::string(word);
     return list;
 }
 

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "menu/MenuPage.h"
-#include "menu/ScriptValues.h"
+#include "script/PageItems.h"
+#include "script/ScriptValues.h"
 #include "platform/AsciiText.h"
 
 namespace qv::check {
 namespace {
-
-using menu::Point;
 
 struct Box {
     int left, top, right, bottom;  // right and bottom exclusive
@@ -29,23 +27,23 @@ std::string quoted(const std::string& text) {
 class Page {
 public:
     Page(int mode, bool showSide, const TextWidth& width) : width_(width), showSide_(showSide) {
-        const Point preview = menu::previewPosition(mode);
-        preview_ = {preview.x, preview.y, preview.x + menu::kPreviewWidth, preview.y + menu::kPreviewHeight};
+        const Point preview = previewPosition(mode);
+        preview_ = {preview.x, preview.y, preview.x + kPreviewWidth, preview.y + kPreviewHeight};
     }
 
     void addIcon(Point icon, std::string caption) {
-        icons_.push_back({{icon.x, icon.y, icon.x + menu::kIconSize, icon.y + menu::kIconSize}, std::move(caption)});
+        icons_.push_back({{icon.x, icon.y, icon.x + kIconSize, icon.y + kIconSize}, std::move(caption)});
     }
 
     // The text's box from where it starts; what it runs into, the first by x.
     void measure(const char* what, int line, const std::string& shown, const std::string& named, Point at, int height,
-                 const menu::TextStyle& style, std::vector<LayoutFinding>& findings) const {
+                 const TextStyle& style, std::vector<LayoutFinding>& findings) const {
         const std::optional<int> measured = width_(shown, style);
         if (!measured || *measured <= 0) return;
         const Box text{at.x, at.y, at.x + *measured, at.y + height};
         const std::string head = std::string(what) + " " + quoted(named) + " runs ";
-        if (text.right > menu::kWindowWidth) {
-            findings.push_back({line, head + std::to_string(text.right - menu::kWindowWidth) +
+        if (text.right > kWindowWidth) {
+            findings.push_back({line, head + std::to_string(text.right - kWindowWidth) +
                                           " pixels past the window's right edge and is cut"});
             return;
         }
@@ -78,27 +76,27 @@ std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<std::pair
     std::vector<std::string> stored;
     stored.reserve(items.size());
     for (const auto& item : items) stored.push_back(item.second);
-    const menu::PageLayout layout = menu::layoutPage(mode, stored, "", menu::ItemFiles::AsWritten);
+    const PageLayout layout = layoutItems(mode, stored);
     Page page(mode, layout.showSide, width);
-    for (const menu::ItemView& view : layout.items)
+    for (const ItemView& view : layout.items)
         if (view.shown) page.addIcon(view.icon, view.caption);
     for (size_t i = 0; i < layout.items.size(); ++i) {
-        const menu::ItemView& view = layout.items[i];
+        const ItemView& view = layout.items[i];
         if (!view.shown) continue;
         const int line = items[i].first;
-        page.measure("caption", line, view.caption, view.caption, view.captionAt, menu::kCaptionHeight,
-                     menu::kCaptionStyle, findings);
+        page.measure("caption", line, view.caption, view.caption, view.captionAt, kCaptionHeight,
+                     kCaptionStyle, findings);
         // A greyed item's info is never shown.
         if (view.enabled && !trimBlanks(view.info).empty())
-            page.measure("info text", line, view.info, view.info.substr(2), view.infoAt, menu::kInfoHeight,
-                         menu::kLabelStyle, findings);
+            page.measure("info text", line, view.info, view.info.substr(2), view.infoAt, kInfoHeight,
+                         kLabelStyle, findings);
     }
     if (about && layout.showSide) {
-        const std::string text = menu::aboutText(about->second);
+        const std::string text = aboutText(about->second);
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
-        const int height = lines * menu::kAboutLineHeight;
-        page.measure("about text", about->first, text, about->second, menu::aboutLabelPosition(mode, height), height,
-                     menu::kAboutStyle, findings);
+        const int height = lines * kAboutLineHeight;
+        page.measure("about text", about->first, text, about->second, aboutLabelPosition(mode, height), height,
+                     kAboutStyle, findings);
     }
     return findings;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A page's texts measured where the menu draws them, with the menu's own
-// layout (ItemLayout, layoutPage) and fonts: a caption, an info text or the
+// layout (ItemLayout, layoutItems) and fonts: a caption, an info text or the
 // about text that runs past the window's edge, into the preview box or into
 // another item's icon is told with its line, its text and by how many
 // pixels. No widgets: the width of a text comes from the caller's probe.
@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 
 namespace qv::check {
 
 // The width in pixels of the widest line of a script's text in a style;
 // nothing when it cannot be measured.
-using TextWidth = std::function<std::optional<int>(const std::string& text, const menu::TextStyle& style)>;
+using TextWidth = std::function<std::optional<int>(const std::string& text, const TextStyle& style)>;
 
 struct LayoutFinding {
     int line = 0;

@@ -6,12 +6,6 @@
 #include <set>
 
 #include "check/FindingWords.h"
-#include "menu/ColorNames.h"
-#include "menu/ItemCommand.h"
-#include "menu/ItemLayout.h"
-#include "menu/MenuPage.h"
-#include "menu/MenuScript.h"
-#include "menu/ScriptValues.h"
 #include "music/Module1.h"
 #include "package/EntryName.h"
 #include "package/PackageFormat.h"
@@ -20,8 +14,10 @@
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
 #include "platform/ProcessStarter.h"
+#include "script/ColorNames.h"
+#include "script/ItemAction.h"
+#include "script/ItemLayout.h"
 #include "script/ScriptKeys.h"
-#include "script/ScriptLine.h"
 
 namespace qv::check {
 
@@ -33,8 +29,6 @@ namespace {
 constexpr size_t kKeptAboutBytes = 4096;
 
 constexpr size_t kItemFields = 6;
-
-constexpr int kLinesBetweenStopChecks = 4096;
 
 // The first few control bytes of a text, for a finding.
 std::string controlsOf(std::string_view line) {
@@ -66,73 +60,19 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     firstOfKey_.clear();
     files_.clear();
     stored_.clear();
-    const FileHandle file = openRegularFile(script);
-    if (!file) return CheckStatus::Unreadable;
-    LineReader reader(file.get(), stop_);
-    std::string raw;
-    int items = 0;
-    int droppedLine = 0;
-    for (int number = 1;; ++number) {
-        if (number % kLinesBetweenStopChecks == 0 && stopRequested()) return CheckStatus::Stopped;
-        const LineReader::Status status = reader.next(raw);
-        if (status == LineReader::Status::Error) return CheckStatus::Unreadable;
-        if (status == LineReader::Status::Stopped) return CheckStatus::Stopped;
-        if (status == LineReader::Status::End) break;
-        if (reader.lastLineCut())
-            add("long", number, false,
-                "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
-                    std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
-        if (number == 1 && reader.hadByteOrderMark())
-            add("mark", 1, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
-        const std::string prepared = prepareScriptLine(raw);
-        const std::string_view trimmed = trimBlanks(raw);
-        if (startsSection(prepared)) {
-            Section section;
-            section.headerLine = number;
-            // The menu's own header rule decides which name opens it.
-            const std::optional<std::string> key = sectionHeaderKey(raw);
-            section.name = key ? std::string(trimmed.substr(1, trimmed.size() - 2)) : std::string(trimmed.substr(1));
-            section.key = key.value_or("");
-            section.first = key && firstOfKey_.emplace(*key, sections_.size()).second;
-            if (!key)
-                add("header", number, true, "header " + inQuotes(trimmed) + " is not just [NAME] (a closing ']' and nothing after it): no MENU command can open it");
-            else if (*key != sectionLookupKey(*key))
-                add("blanks", number, true, "header " + inQuotes(trimmed) + " has blanks inside its brackets: no MENU command can open it");
-            else if (!section.first)
-                add("again", number, false, "section [" + escapeControls(section.name) + "] comes again: the menu reads only the first");
-            sections_.push_back(std::move(section));
-            items = 0;
-            droppedLine = 0;
-            continue;
-        }
-        if (prepared.empty()) continue;
-        if (sections_.empty()) {
-            add("before", number, false, "line before the first section is ignored");
-            continue;
-        }
-        Section& section = sections_.back();
-        if (items == menu::kMaxItems) {
-            if (droppedLine == 0) {
-                droppedLine = number;
-                add("full", number, false, "the page already has 31 items: this line and the rest of the section are ignored");
-            }
-            continue;
-        }
-        const KeyLine key = splitKeyLine(prepared);
-        ++section.keyLines;
-        if (isItemKey(key.key)) {
-            ++items;
-            if (section.first) section.items.emplace_back(number, key.value);
-        } else if (section.first) {
-            checkKey(section, key.key, key.value, number);
-        }
+    switch (readScript(script.string(), *this, stop_)) {
+        case ScriptRead::Read:
+        case ScriptRead::Ended: break;
+        case ScriptRead::OpenFailed:
+        case ScriptRead::Failed: return CheckStatus::Unreadable;
+        case ScriptRead::Stopped: return CheckStatus::Stopped;
     }
 
-    const Section* main = findSection(menu::kMainSection);
+    const Section* main = findSection(kMainSection);
     if (!main) add("main", 1, true, "no [Quvaro] section: the menu does not start");
     else if (main->keyLines == 0) add("main", main->headerLine, true, "[Quvaro] has no key lines: the menu does not start");
 
-    const Section* defaults = findSection(menu::kDefaultSection);
+    const Section* defaults = findSection(kDefaultSection);
     const int defaultMode = defaults && defaults->mode ? *defaults->mode : 0;
     for (const Section& section : sections_) {
         if (stopRequested()) return CheckStatus::Stopped;
@@ -150,15 +90,15 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         const Section* page = open.back();
         open.pop_back();
         for (const auto& [line, value] : page->items) {
-            const menu::ItemAction action = menu::itemAction(splitItemFields(value)[3]);
-            if (action.kind != menu::ItemAction::Kind::Menu) continue;
+            const ItemAction action = itemAction(splitItemFields(value)[3]);
+            if (action.kind != ItemAction::Kind::Menu) continue;
             const Section* target = findSection(action.argument);
             if (target && reached.insert(target->key).second) open.push_back(target);
         }
     }
     for (const Section& section : sections_) {
         const std::string& name = section.key;
-        if (section.first && name != sectionLookupKey(menu::kDefaultSection) && !reached.count(name))
+        if (section.first && name != sectionLookupKey(kDefaultSection) && !reached.count(name))
             add("unreached", section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
     }
     for (const auto& [kind, counted] : kinds_)
@@ -167,14 +107,75 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
                                  "and " + std::to_string(counted.count - kShownPerKind) +
                                      " more findings like the ones above, from this line on, not shown"});
 
-    sectionKeys_.clear();
-    for (const auto& [key, index] : firstOfKey_) sectionKeys_.insert(key);
+    pages_.clear();
+    for (const auto& [key, index] : firstOfKey_) {
+        const Section& section = sections_[index];
+        pages_[key] = {section.keyLines, section.items.size(), section.mode};
+    }
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     findings = std::move(findings_);
     sections_.clear();
     firstOfKey_.clear();
     files_.clear();
     return CheckStatus::Checked;
+}
+
+void ScriptChecker::note(ScriptNote note, int line) {
+    switch (note) {
+        case ScriptNote::LongLine:
+            add("long", line, false,
+                "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
+                    std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
+            break;
+        case ScriptNote::ByteOrderMark:
+            add("mark", line, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");
+            break;
+    }
+}
+
+bool ScriptChecker::header(const SectionHeader& header) {
+    Section section;
+    section.headerLine = header.line;
+    section.name = header.name;
+    section.key = header.key;
+    section.first = header.first;
+    if (header.first) firstOfKey_.emplace(header.key, sections_.size());
+    const std::string shown = "[" + header.name + (header.problem == SectionHeader::Problem::NotClosed ? "" : "]");
+    switch (header.problem) {
+        case SectionHeader::Problem::NotClosed:
+            add("header", header.line, true, "header " + inQuotes(shown) + " is not just [NAME] (a closing ']' and nothing after it): no MENU command can open it");
+            break;
+        case SectionHeader::Problem::BlanksInside:
+            add("blanks", header.line, true, "header " + inQuotes(shown) + " has blanks inside its brackets: no MENU command can open it");
+            break;
+        case SectionHeader::Problem::None:
+            if (!header.first)
+                add("again", header.line, false, "section [" + escapeControls(header.name) + "] comes again: the menu reads only the first");
+            break;
+    }
+    sections_.push_back(std::move(section));
+    return true;
+}
+
+bool ScriptChecker::entry(const SectionHeader*, const ScriptEntry& entry) {
+    switch (entry.place) {
+        case ScriptEntry::Place::BeforeSections:
+            add("before", entry.line, false, "line before the first section is ignored");
+            return true;
+        case ScriptEntry::Place::PastFullPage:
+            if (Section& section = sections_.back(); section.droppedLine == 0) {
+                section.droppedLine = entry.line;
+                add("full", entry.line, false, "the page already has 31 items: this line and the rest of the section are ignored");
+            }
+            return true;
+        case ScriptEntry::Place::Page: break;
+    }
+    Section& section = sections_.back();
+    ++section.keyLines;
+    if (!section.first) return true;
+    if (entry.isItem()) section.items.emplace_back(entry.line, entry.value);
+    else checkKey(section, entry);
+    return true;
 }
 
 // The first section of that name, as the menu finds it.
@@ -188,7 +189,7 @@ const ScriptChecker::Section* ScriptChecker::findSection(std::string_view name) 
 // defaults: the [Default] section the page inherits from; none for [Default] itself.
 void ScriptChecker::checkSection(const Section& section, int defaultMode, const Section* defaults) {
     const int mode = section.mode.value_or(defaultMode);
-    const int limit = menu::itemLimit(mode);
+    const int limit = itemLimit(mode);
     int items = 0;
     for (const auto& [line, value] : section.items) {
         if (++items == limit + 1)
@@ -196,14 +197,17 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode, const 
                                 " items: this item and the ones after it are not shown");
         checkItem(value, line);
     }
-    if (!defaults && section.key == sectionLookupKey(menu::kDefaultSection)) return;  // not a page of its own
+    if (!defaults && section.key == sectionLookupKey(kDefaultSection)) return;  // not a page of its own
     const auto& about = section.about ? section.about : defaults ? defaults->about : std::nullopt;
     for (const LayoutFinding& finding : checkPageLayout(mode, section.items, about, probes_.textWidth))
         add("layout", finding.line, false, finding.text);
 }
 
-void ScriptChecker::checkKey(Section& section, const std::string& key, const std::string& value, int line) {
-    const ScriptKey* known = findScriptKey(key);
+void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
+    const std::string& key = entry.key;
+    const std::string& value = entry.value;
+    const int line = entry.line;
+    const ScriptKey* known = entry.known;
     if (!known) {
         for (std::string_view mark : {"#", ";", "//"})
             if (key.starts_with(mark)) {
@@ -218,19 +222,19 @@ void ScriptChecker::checkKey(Section& section, const std::string& key, const std
     }
     switch (known->kind) {
         case KeyKind::Colour:
-            if (menu::ColorFromName(value) == menu::kNoColor) {
-                static const std::vector<std::string_view> words(menu::colourWords().begin(), menu::colourWords().end());
+            if (!entry.number) {
+                static const std::vector<std::string_view> words(colourWords().begin(), colourWords().end());
                 add("colour", line, true, "colour " + inQuotes(value) + " is neither a colour name nor a number: " + key +
                                               " is ignored" + didYouMean(value, words) + " (the names: " + colourList() +
                                               "; the numbers 0 to 15; or #RRGGBB)");
             }
             break;
         case KeyKind::Mode:
-            if (const auto parsed = menu::parseAlignMode(value)) section.mode = *parsed;
-            else add("mode", line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (0, 1, 2, 4, 6, 7 or 8)");
+            if (entry.number) section.mode = *entry.number;
+            else add("mode", line, true, "layout mode " + inQuotes(value) + " is not one the menu knows (" + layoutModeList() + ")");
             break;
         case KeyKind::Switch:
-            if (!menu::parseCrossFade(value)) add("crossfade", line, true, key + " takes 0 or 1, not " + inQuotes(value));
+            if (!entry.number) add("crossfade", line, true, key + " takes 0 or 1, not " + inQuotes(value));
             break;
         case KeyKind::Picture: checkFile(value, line, false); break;
         case KeyKind::Music: checkFile(value, line, true); break;
@@ -297,13 +301,13 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
                     add("greyed", line, false, std::string("the item's ") + name + " is never shown: the item has no command");
         return;
     }
-    const menu::ItemAction action = menu::itemAction(command);
+    const ItemAction action = itemAction(command);
     switch (action.kind) {
-        case menu::ItemAction::Kind::None:
+        case ItemAction::Kind::None:
             add("command", line, true, "command " + inQuotes(command) + " is not one the menu knows (MENU, RUN, INF, QUIT): the item does nothing");
             break;
-        case menu::ItemAction::Kind::Quit: break;
-        case menu::ItemAction::Kind::Menu: {
+        case ItemAction::Kind::Quit: break;
+        case ItemAction::Kind::Menu: {
             if (!findSection(action.argument)) {
                 // A near name is looked for only for the findings shown.
                 std::string hint;
@@ -317,10 +321,10 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
             }
             break;
         }
-        case menu::ItemAction::Kind::Run: checkRun(menu::runArguments(action.argument), line); break;
-        case menu::ItemAction::Kind::Inf: {
+        case ItemAction::Kind::Run: checkRun(runArguments(action.argument), line); break;
+        case ItemAction::Kind::Inf: {
             const std::string& name = action.argument;
-            if (!resolver_.resolveExisting(menu::absoluteInfName(name, runFolder().string())))
+            if (!resolver_.resolveExisting(absoluteInfName(name, runFolder().string())))
                 add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
             break;
         }
@@ -377,7 +381,14 @@ ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bo
 
 bool ScriptChecker::hasSection(std::string_view name) const {
     const std::string key = sectionLookupKey(name);
-    return !key.empty() && sectionKeys_.count(key) > 0;
+    return !key.empty() && pages_.count(key) > 0;
+}
+
+std::optional<ScriptChecker::PageSeen> ScriptChecker::page(std::string_view name) const {
+    const std::string key = sectionLookupKey(name);
+    const auto found = key.empty() ? pages_.end() : pages_.find(key);
+    if (found == pages_.end()) return std::nullopt;
+    return found->second;
 }
 
 std::string formatFinding(const std::string& file, const Finding& finding) {

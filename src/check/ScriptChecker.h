@@ -21,6 +21,7 @@
 #include "check/PageLayoutCheck.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/StopToken.h"
+#include "script/ScriptReader.h"
 
 namespace qv::check {
 
@@ -55,7 +56,7 @@ struct CheckPlace {
 
 enum class CheckStatus { Checked, Unreadable, Stopped };
 
-class ScriptChecker {
+class ScriptChecker : private ScriptVisitor {
 public:
     // Findings of one kind shown before the rest are summed up in one line.
     static constexpr size_t kShownPerKind = 20;
@@ -73,6 +74,14 @@ public:
     // After check: whether a MENU command naming this section opens one
     // (the menu's own rule decides).
     bool hasSection(std::string_view name) const;
+    // After check: the page a MENU command naming this section opens, as the
+    // checker saw it (the menu's view of the same script must match it).
+    struct PageSeen {
+        size_t keyLines = 0;
+        size_t items = 0;          // 31 at most
+        std::optional<int> mode;   // its last valid ITEMALIGNMODE
+    };
+    std::optional<PageSeen> page(std::string_view name) const;
 
 private:
     // A section as the menu reads it: its key lines up to the next header
@@ -88,14 +97,19 @@ private:
         std::vector<std::pair<int, std::string>> items;  // line, value
         std::optional<int> mode;                         // its last valid ITEMALIGNMODE
         std::optional<std::pair<int, std::string>> about;  // its last ABOUTTEXT (line, value, cut to a bound)
+        int droppedLine = 0;                               // its first line past the 31st item
     };
     // What one named file turned out to be, kept so that it is looked at once.
     struct FileVerdict {
         std::vector<std::pair<const char*, std::string>> errors;  // kind, text
     };
+    // The script as it is read.
+    bool header(const SectionHeader& header) override;
+    bool entry(const SectionHeader* section, const ScriptEntry& entry) override;
+    void note(ScriptNote note, int line) override;
     const Section* findSection(std::string_view name) const;
     void checkSection(const Section& section, int defaultMode, const Section* defaults);
-    void checkKey(Section& section, const std::string& key, const std::string& value, int line);
+    void checkKey(Section& section, const ScriptEntry& entry);
     void checkItem(const std::string& value, int line);
     void checkRun(const std::vector<std::string>& arguments, int line);
     void checkFile(const std::string& value, int line, bool music);
@@ -120,7 +134,7 @@ private:
     std::map<std::pair<std::string, bool>, FileVerdict> files_;  // (name as written, music) -> verdict
     CaseBlindResolver resolver_;  // each folder listed once, however many names look into it
     std::map<std::string, std::pair<std::string, std::string>> stored_;  // stored name -> (file, name as written)
-    std::set<std::string> sectionKeys_;  // of the sections read, by the menu's key
+    std::map<std::string, PageSeen> pages_;  // of the first sections read, by the menu's key
 };
 
 // One finding as editors and CI read it: "FILE:LINE: error: TEXT".

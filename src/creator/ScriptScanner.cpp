@@ -8,8 +8,7 @@
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIdentity.h"
-#include "platform/LineReader.h"
-#include "script/ScriptLine.h"
+#include "script/ScriptReader.h"
 
 namespace qv::creator {
 
@@ -17,8 +16,6 @@ bool ScriptScanner::storableName(std::string_view storedName) {
     // Names too long for the TOC are reported when they are packed.
     return storedName.size() > package::kMaxNameLength || package::isPlainFileName(storedName);
 }
-
-std::vector<std::string> ScriptScanner::namesInLine(const std::string& line) { return fileNamesInLine(line); }
 
 bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
     if (!sink_.letEventsThrough()) {
@@ -79,24 +76,33 @@ ScanResult ScriptScanner::scan(std::FILE* script, FileEntry scriptEntry) {
     scriptEntry.storedName = toUpperAscii(fileNamePart(scriptEntry.sourcePath));
     result.files.push_back(std::move(scriptEntry));
     storedNames_.emplace(result.files.front().storedName, 0);
-    LineReader reader(script);
-    std::string line;
-    for (;;) {
-        if (!sink_.letEventsThrough()) {
-            result.status = ScanResult::Status::Aborted;
-            return result;
+    // Every section alike, lines the menu ignores too: the package holds
+    // whatever the script names.
+    class Names : public ScriptVisitor {
+    public:
+        Names(ScriptScanner& scanner, ScanResult& result) : scanner_(scanner), result_(result) {}
+        bool header(const SectionHeader&) override { return letThrough(); }
+        bool entry(const SectionHeader*, const ScriptEntry& entry) override {
+            if (!letThrough()) return false;
+            for (const std::string& name : entry.namedFiles())
+                if (!scanner_.takeIn(toUpperAscii(name), result_)) return false;
+            return true;
         }
-        const LineReader::Status status = reader.next(line);
-        if (status == LineReader::Status::End) return result;
-        if (status == LineReader::Status::Error) {
-            result.status = ScanResult::Status::Failed;
-            result.error = ErrorNumber::InputOutput;
-            return result;
+
+    private:
+        bool letThrough() {
+            if (scanner_.sink_.letEventsThrough()) return true;
+            result_.status = ScanResult::Status::Aborted;
+            return false;
         }
-        const std::string prepared = toUpperAscii(prepareScriptLine(line));
-        for (const std::string& name : namesInLine(prepared))
-            if (!takeIn(name, result)) return result;
+        ScriptScanner& scanner_;
+        ScanResult& result_;
+    } names(*this, result);
+    if (readScript(script, names) == ScriptRead::Failed) {
+        result.status = ScanResult::Status::Failed;
+        result.error = ErrorNumber::InputOutput;
     }
+    return result;
 }
 
 }  // namespace qv::creator

@@ -35,8 +35,6 @@ public:
     // is and its size (the stored name is filled in here).
     ScanResult scan(std::FILE* script, FileEntry scriptEntry);
 
-    // The file names that one prepared, upper-case line contributes, in order.
-    static std::vector<std::string> namesInLine(const std::string& line);
     // Whether a stored name may go into a package: the menu program unpacks
     // only plain file names (no control characters, ":" and the like).
     static bool storableName(std::string_view storedName);

@@ -87,7 +87,7 @@ ModuleProbes moduleProbes(const fs::path& programFile, std::string programName, 
         if (!module.decodes || module.decodes(path.c_str(), why, sizeof why, stopAsked) != 0) return std::string();
         return why[0] ? std::string(why) : std::string("it is not a picture the menu decodes");
     };
-    probes.textWidth = [lazy](const std::string& text, const menu::TextStyle& style) -> std::optional<int> {
+    probes.textWidth = [lazy](const std::string& text, const qv::TextStyle& style) -> std::optional<int> {
         const Module& module = lazy->get();
         const int width =
             module.measures ? module.measures(text.c_str(), style.family, style.pixels, style.bold ? 1 : 0) : -1;

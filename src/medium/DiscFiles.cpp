@@ -11,9 +11,9 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/Failure.h"
-#include "platform/LineReader.h"
 #include "platform/ProcessStarter.h"
-#include "script/ScriptLine.h"
+#include "script/ItemAction.h"
+#include "script/ScriptReader.h"
 
 namespace fs = std::filesystem;
 
@@ -101,28 +101,28 @@ bool holds(const fs::path& folder, const fs::path& path) {
 }  // namespace
 
 std::vector<CommandTarget> commandTargets(std::FILE* script) {
-    std::vector<CommandTarget> targets;
-    LineReader reader(script);
-    std::string raw;
-    for (int number = 1; reader.next(raw) == LineReader::Status::Line; ++number) {
-        const KeyLine key = splitKeyLine(prepareScriptLine(raw));
-        if (!isItemKey(key.key)) continue;
-        const ItemFields fields = splitItemFields(key.value);
-        if (fields[0].empty() || fields[0] == "-") continue;  // a spacer starts nothing
-        const std::string_view command = trimBlanks(fields[3]);
-        const size_t blank = command.find(' ');
-        const std::string verb = toUpperAscii(command.substr(0, blank));
-        const std::string_view argument = blank == std::string_view::npos ? std::string_view() : command.substr(blank + 1);
-        if (verb == "RUN") {
-            const std::vector<std::string> words = splitCommandLine(argument);
-            targets.push_back({CommandTarget::Kind::Run, words.empty() ? std::string() : words[0], number});
-            for (size_t i = 1; i < words.size(); ++i)
-                if (!words[i].empty()) targets.push_back({CommandTarget::Kind::Argument, words[i], number});
-        } else if (verb == "INF") {
-            targets.push_back({CommandTarget::Kind::Inf, std::string(argument), number});
+    // Every item line, in whatever section: a disc carries what any of them starts.
+    class Targets : public ScriptVisitor {
+    public:
+        bool entry(const SectionHeader*, const ScriptEntry& entry) override {
+            if (!entry.isItem()) return true;
+            const ItemFields fields = splitItemFields(entry.value);
+            if (fields[0].empty() || fields[0] == "-") return true;  // a spacer starts nothing
+            const SplitCommand command = splitCommand(fields[3]);
+            if (command.verb == "RUN") {
+                const std::vector<std::string> words = runArguments(command.argument);
+                found.push_back({CommandTarget::Kind::Run, words.empty() ? std::string() : words[0], entry.line});
+                for (size_t i = 1; i < words.size(); ++i)
+                    if (!words[i].empty()) found.push_back({CommandTarget::Kind::Argument, words[i], entry.line});
+            } else if (command.verb == "INF") {
+                found.push_back({CommandTarget::Kind::Inf, command.argument, entry.line});
+            }
+            return true;
         }
-    }
-    return targets;
+        std::vector<CommandTarget> found;
+    } targets;
+    readScript(script, targets);
+    return std::move(targets.found);
 }
 
 DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<std::string>& additions,

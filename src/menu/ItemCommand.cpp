@@ -5,21 +5,6 @@
 
 namespace qv::menu {
 
-SplitCommand splitCommand(std::string_view command) {
-    const std::string line = std::string(trimBlanks(command)) + " ";
-    const size_t blank = line.find(' ');
-    return {toUpperAscii(line.substr(0, blank)), line.substr(blank + 1, line.size() - blank - 2)};
-}
-
-std::string absoluteInfName(std::string_view name, std::string_view currentFolder) {
-    std::string path;
-    for (char c : name) path.push_back(c == '\\' ? '/' : c);
-    if (!path.empty() && path[0] == '/') return path;
-    std::string folder(currentFolder);
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder + path;
-}
-
 std::vector<std::string> expandInstallCommand(const std::vector<std::string>& templateArguments,
                                               std::string_view file) {
     std::vector<std::string> out;
@@ -37,8 +22,6 @@ std::vector<std::string> expandInstallCommand(const std::vector<std::string>& te
     }
     return out;
 }
-
-std::vector<std::string> runArguments(std::string_view argument) { return splitCommandLine(argument); }
 
 std::vector<std::string> infArguments(std::string_view argument, std::string_view installCommand,
                                       std::string_view currentFolder) {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 
 namespace qv::menu {
 

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/ItemLayout.h"
-#include "script/ScriptLine.h"
+#include "script/ItemAction.h"
+#include "script/PageItems.h"
+#include "script/ScriptReader.h"
 
 namespace qv::menu {
 
@@ -31,33 +32,11 @@ struct PageKeys {
     std::optional<std::string> statusText;     // the resting status line, as written
     std::vector<std::string> items;            // item lines as stored, at most 31
 };
-PageKeys readPageKeys(const std::vector<KeyLine>& lines, std::string_view tempFolder);
+PageKeys readPageKeys(const std::vector<ScriptEntry>& lines, std::string_view tempFolder);
 
-// One item as the page shows it.
-struct ItemView {
-    bool shown = false;        // false: a spacer (no caption, or "-")
-    std::string caption;
-    std::string info;          // with its two leading blanks
-    std::string statusText;
-    std::string command;
-    // The file rule applied; none: no preview field; "" ("#" alone): the
-    // empty path, which loads as an empty picture and clears the box.
-    std::optional<std::string> previewFile;
-    std::string iconFile;      // by the file rule, upper case
-    Point icon, captionAt, infoAt;
-    bool enabled = false;      // an item without a command is greyed
-};
-struct PageLayout {
-    int itemCount = 0;         // after the mode's limit
-    bool showSide = false;     // about label and preview: with 12 items or fewer
-    std::vector<ItemView> items;
-};
-// Files: resolved to the existing files (each folder listed once for the
-// page), or left as written where only the layout counts (the checker's
-// layout findings, which would otherwise list a folder per page).
-enum class ItemFiles { Resolved, AsWritten };
-PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder,
-                      ItemFiles files = ItemFiles::Resolved);
+// The page's items as its mode shows them, with the file rule applied to
+// the files they name (each folder listed once for the page).
+PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder);
 
 // What moving onto item index changes while current is hovered; nothing
 // when it is the same item or no item.
@@ -68,13 +47,5 @@ struct HoverChange {
 };
 std::optional<HoverChange> hoverChange(int current, int index, const std::optional<std::string>& previewFile,
                                        const std::string& statusText);
-
-// What a click on an item with this command does.
-struct ItemAction {
-    enum class Kind { None, Menu, Quit, Run, Inf };
-    Kind kind = Kind::None;
-    std::string argument;
-};
-ItemAction itemAction(std::string_view command);
 
 }  // namespace qv::menu

@@ -1,20 +1,15 @@
 #pragma once
-// Reading one section of a menu script: its header is found without regard
-// to case, its body runs to the next line that begins with "[", and each
-// non-blank line of it is a key line (key upper-cased and trimmed, value as
-// written). The 31st item line ends the section.
+// Reading one section of a menu script, as the menu does: its header is
+// found without regard to case (the first of that name), its body runs to
+// the next line that begins with "[", and each non-blank line of it is a key
+// line. The 31st item line ends the section.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "script/ScriptLine.h"
+#include "script/ScriptReader.h"
 
 namespace qv::menu {
-
-inline constexpr int kMaxItems = 31;
-// The page a menu opens on, and the keys every page starts from.
-inline constexpr std::string_view kMainSection = "Quvaro";
-inline constexpr std::string_view kDefaultSection = "Default";
 
 struct SectionRead {
     enum class Status {
@@ -26,7 +21,7 @@ struct SectionRead {
         FailedAfterKey,  // a read failure after the first key line
     };
     Status status = Status::NotFound;
-    std::vector<KeyLine> lines;
+    std::vector<ScriptEntry> lines;
 
     bool hasKeys() const { return status == Status::Complete || status == Status::FailedAfterKey; }
 };

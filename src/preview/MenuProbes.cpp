@@ -7,7 +7,7 @@
 
 namespace qv::preview {
 using menu::decodePicture;
-using menu::TextStyle;
+using qv::TextStyle;
 using menu::textWidthIn;
 
 check::CheckProbes menuProbes(StopToken stop) {

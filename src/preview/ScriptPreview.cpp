@@ -11,9 +11,7 @@
 #include "menu/gui/frmMain.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
-#include "platform/FileHandle.h"
-#include "platform/LineReader.h"
-#include "script/ScriptLine.h"
+#include "script/ScriptReader.h"
 
 namespace qv::preview {
 using namespace qv::menu;
@@ -96,23 +94,31 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
     result.files = {job.script};
     result.watched = {QString::fromStdString(job.script),
                       QString::fromStdString(fs::absolute(job.script, ec).parent_path().string())};
-    if (const FileHandle file = openRegularFile(job.script)) {
-        CaseBlindResolver resolver;  // each folder listed once: thousands of names stay linear
-        LineReader reader(file.get(), stop);
-        std::string line;
-        while (reader.next(line) == LineReader::Status::Line && !stop.requested())
-            for (const std::string& name : fileNamesInLine(toUpperAscii(prepareScriptLine(line)))) {
-                const std::string asWritten = (here / pathFromScriptName(name)).string();
-                const auto found = resolver.resolveExisting(asWritten);
+    // The files every line names, found as the creator packs them.
+    class Named : public ScriptVisitor {
+    public:
+        Named(const fs::path& here, Checked& result) : here_(here), result_(result) {}
+        bool entry(const SectionHeader*, const ScriptEntry& entry) override {
+            for (const std::string& name : entry.namedFiles()) {
+                const std::string asWritten = (here_ / pathFromScriptName(toUpperAscii(name))).string();
+                const auto found = resolver_.resolveExisting(asWritten);
                 if (!found) {  // its coming is a change too
-                    result.files.insert(asWritten);
+                    result_.files.insert(asWritten);
                     continue;
                 }
-                result.watched.insert(QString::fromStdString(found->string()));
-                result.watched.insert(QString::fromStdString(found->parent_path().string()));
-                result.files.insert(found->string());
+                result_.watched.insert(QString::fromStdString(found->string()));
+                result_.watched.insert(QString::fromStdString(found->parent_path().string()));
+                result_.files.insert(found->string());
             }
-    }
+            return true;
+        }
+
+    private:
+        const fs::path& here_;
+        Checked& result_;
+        CaseBlindResolver resolver_;  // each folder listed once: thousands of names stay linear
+    } named(here, result);
+    readScript(job.script, named, stop);
     result.seen = signaturesOf(result.files);
 
     check::ScriptChecker checker({here, false, {}}, probes_);

@@ -1,7 +1,10 @@
 #pragma once
 // The keys a menu script's sections may hold, with the kind of value each
-// takes: the one table the menu, the checker and the script reference
-// (quvaro-script(5), compared with this table by a test) go by.
+// takes and the parser that reads it: the one table the menu, the checker
+// and the script reference (quvaro-script(5), compared with this table by a
+// test) go by.
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,9 +20,21 @@ enum class KeyKind {
     Item,       // the six fields of an item
 };
 
+enum class KeyId {
+    Title, TitleIcon, BackPicture, BackColor, AboutText, AboutColor, InfoBackColor, InfoForeColor, ItemColor,
+    ItemAlignMode, NoPreview, CrossFade, Music, StatusText, Item,
+};
+
+// The value of a colour, mode or switch key as the menu takes it (a colour
+// 0x00BBGGRR, a mode number, 0 or 1); none: the menu leaves the key's value
+// as it was.
+using NumberParser = std::optional<int32_t> (*)(std::string_view value);
+
 struct ScriptKey {
     std::string_view name;  // upper case
     KeyKind kind;
+    KeyId id;
+    NumberParser number;    // colours, modes and switches; null for the rest
 };
 
 std::span<const ScriptKey> scriptKeys();

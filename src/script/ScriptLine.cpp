@@ -1,7 +1,6 @@
 #include "script/ScriptLine.h"
 
 #include "platform/AsciiText.h"
-#include "script/ScriptKeys.h"
 
 namespace qv {
 
@@ -53,30 +52,5 @@ std::optional<std::string> sectionHeaderKey(std::string_view raw) {
 std::string sectionLookupKey(std::string_view name) { return toUpperAscii(trimBlanks(name)); }
 
 bool startsSection(std::string_view prepared) { return !prepared.empty() && prepared[0] == '['; }
-
-bool isItemKey(std::string_view key) {
-    const ScriptKey* known = findScriptKey(key);
-    return known && known->kind == KeyKind::Item;
-}
-
-bool isFileKey(std::string_view key) {
-    const ScriptKey* known = findScriptKey(key);
-    return known && (known->kind == KeyKind::Picture || known->kind == KeyKind::Music);
-}
-
-std::vector<std::string> fileNamesInLine(const std::string& line) {
-    const auto isFileValue = [](const std::string& value) { return !value.empty() && value[0] != '#'; };
-    std::vector<std::string> names;
-    if (!line.empty() && line[0] == '[') return names;
-    const auto [key, value] = splitKeyLine(line);
-    if (isItemKey(key)) {
-        const ItemFields fields = splitItemFields(value);
-        for (const std::string& field : {fields[kIconField], fields[kPreviewField]})
-            if (isFileValue(field)) names.push_back(field);
-    } else if (isFileKey(key)) {
-        if (isFileValue(value)) names.push_back(value);
-    }
-    return names;
-}
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
-// The line syntax of menu scripts, shared by the menu program and the
-// package creator: comments, key lines and the fields of an item line.
+// The line syntax of menu scripts, which the script reader goes by:
+// comments, headers, key lines and the fields of an item line.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -34,18 +34,8 @@ std::string sectionLookupKey(std::string_view name);
 // with "[" (whether or not a MENU command can open it).
 bool startsSection(std::string_view prepared);
 
-// Keys whose line is an item: "ITEM", or "MENU" written the same way.
-bool isItemKey(std::string_view key);
-// Keys whose whole value names one file: "BACKPICTURE", "TITLEICON",
-// "NOPREVIEW" and "MUSIC". (An item line names its icon and preview.)
-bool isFileKey(std::string_view key);
 // The fields of an item line that name files: the icon and the preview.
 inline constexpr size_t kIconField = 4, kPreviewField = 5;
-
-// The file names that one prepared, upper-case line names, in order: an
-// item's icon and preview, the value of a file key; "#" paths are not files
-// of the menu's.
-std::vector<std::string> fileNamesInLine(const std::string& line);
 
 // The first six "|"-separated fields of an item line; missing ones are empty.
 using ItemFields = std::array<std::string, 6>;

@@ -34,7 +34,7 @@ qv::check::CheckProbes fakeProbes() {
         return bytes.size() >= 3 && std::string(bytes.begin(), bytes.begin() + 3) == magic;
     };
     // Texts measure 8 pixels a byte in the bold fonts and 6 in the labels' (the widest line).
-    const auto width = [](const std::string& text, const qv::menu::TextStyle& style) -> std::optional<int> {
+    const auto width = [](const std::string& text, const qv::TextStyle& style) -> std::optional<int> {
         size_t widest = 0, start = 0;
         for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
             widest = std::max(widest, end - start);

@@ -1,4 +1,4 @@
-// The creator's scan of a script: which keys name files, duplicates, missing and oversized files.
+// The creator's scan of a script: the files it takes in, duplicates, missing and oversized files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,32 +17,6 @@ using qv::test::RecordingSink;
 using qv::test::ScopedCurrentDir;
 using qv::test::TempDir;
 using Names = std::vector<std::string>;
-
-struct LineCase {
-    std::string line;
-    Names names;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
-
-class NamesInLineTest : public testing::TestWithParam<LineCase> {};
-
-TEST_P(NamesInLineTest, TakesFieldsFiveAndSixAndWholeFileValues) {
-    EXPECT_EQ(ScriptScanner::namesInLine(GetParam().line), GetParam().names) << GetParam().line;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, NamesInLineTest,
-    testing::Values(LineCase{"ITEM=A|B|C|RUN X|ICON.BMP|PREV.BMP", {"ICON.BMP", "PREV.BMP"}},
-                    LineCase{"MENU=A|B|C|D|ICON.BMP|PREV.BMP|SEVEN.BMP", {"ICON.BMP", "PREV.BMP"}},
-                    LineCase{"ITEM =A||||#C:\\ICON.BMP|PREV.BMP", {"PREV.BMP"}},
-                    LineCase{"ITEM=A||||| PREV.BMP", {" PREV.BMP"}},
-                    LineCase{"ITEM=A|B", {}}, LineCase{"ITEM", {}},
-                    LineCase{"BACKPICTURE=BACK.BMP", {"BACK.BMP"}},
-                    LineCase{"TITLEICON=T.ICO", {"T.ICO"}}, LineCase{"NOPREVIEW=N.BMP", {"N.BMP"}},
-                    LineCase{"MUSIC = SONG.MP3", {" SONG.MP3"}}, LineCase{"MUSIC=#D:\\SONG.MP3", {}},
-                    LineCase{"MUSIC=", {}}, LineCase{"[ITEM=A||||X.BMP]", {}},
-                    LineCase{"TITLE=X.BMP", {}}, LineCase{"\tMUSIC=X.MP3", {}}));
 
 class ScannerTest : public testing::Test {
 protected:

@@ -6,7 +6,7 @@
 
 namespace {
 
-using qv::menu::splitCommand;
+using qv::splitCommand;
 using Args = std::vector<std::string>;
 
 struct SplitCase {
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, SplitCommandTest,
                                          SplitCase{"run\tX", "RUN\tX", ""}, SplitCase{"inf a b", "INF", "a b"}));
 
 TEST(ItemCommandTest, InfNamesAreMadeAbsolute) {
-    using qv::menu::absoluteInfName;
+    using qv::absoluteInfName;
     EXPECT_EQ(absoluteInfName("/media/cd/SETUP.INF", "/home/u"), "/media/cd/SETUP.INF");
     EXPECT_EQ(absoluteInfName("SETUP.INF", "/media/cd"), "/media/cd/SETUP.INF");
     EXPECT_EQ(absoluteInfName("DRIVERS\\SETUP.INF", "/media/cd/"), "/media/cd/DRIVERS/SETUP.INF");

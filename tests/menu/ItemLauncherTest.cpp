@@ -10,7 +10,7 @@
 
 namespace {
 
-using qv::menu::ItemAction;
+using qv::ItemAction;
 using qv::menu::launchItem;
 
 TEST(ItemLauncherTest, RunStartsItsWordsAndAFailedStartIsTold) {

@@ -41,7 +41,7 @@ class ItemNavigationTest : public testing::TestWithParam<NavCase> {};
 TEST_P(ItemNavigationTest, MovesTheFocusAsTheLayoutShows) {
     const NavCase& c = GetParam();
     std::vector<qv::menu::NavItem> items;
-    for (int i = 0; i < c.n; ++i) items.push_back({i, qv::menu::iconPosition(c.mode, i, c.n), !c.greyed.count(i)});
+    for (int i = 0; i < c.n; ++i) items.push_back({i, qv::iconPosition(c.mode, i, c.n), !c.greyed.count(i)});
     const ItemNavigation navigation(c.mode, items);
     int focus = -1;
     std::vector<int> seen;

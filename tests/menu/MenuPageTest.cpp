@@ -8,12 +8,15 @@
 
 namespace {
 
+using namespace qv;
 using namespace qv::menu;
-using qv::KeyLine;
+using qv::ScriptEntry;
 
-std::vector<KeyLine> lines(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-    std::vector<KeyLine> out;
-    for (const auto& [key, value] : pairs) out.push_back({key, value});
+ScriptEntry keyLine(const std::string& key, const std::string& value) { return qv::scriptEntry(key + "=" + value); }
+
+std::vector<ScriptEntry> lines(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    std::vector<ScriptEntry> out;
+    for (const auto& [key, value] : pairs) out.push_back(keyLine(key, value));
     return out;
 }
 
@@ -38,8 +41,8 @@ TEST(MenuPageKeysTest, LaterKeysOverrideAndUnknownValuesChangeNothing) {
 }
 
 TEST(MenuPageKeysTest, ItemAndMenuLinesUpToThirtyOne) {
-    std::vector<KeyLine> many;
-    for (int i = 0; i < 33; ++i) many.push_back({i % 2 ? "MENU" : "ITEM", "I" + std::to_string(i)});
+    std::vector<ScriptEntry> many;
+    for (int i = 0; i < 33; ++i) many.push_back(keyLine(i % 2 ? "MENU" : "ITEM", "I" + std::to_string(i)));
     const PageKeys keys = readPageKeys(many, "");
     ASSERT_EQ(keys.items.size(), 31u);
     EXPECT_EQ(keys.items[0], "I0||||||");
@@ -144,7 +147,7 @@ TEST(PageKeysTest, EveryKeyOfTheTableIsRead) {
             case qv::KeyKind::Item: value = "Caption|||QUIT||"; break;
             default: break;
         }
-        const PageKeys read = readPageKeys({KeyLine{std::string(key.name), value}}, "");
+        const PageKeys read = readPageKeys({keyLine(std::string(key.name), value)}, "");
         const bool changed = read.title || read.titleIconFile || read.backPictureFile || read.backColor || read.aboutText ||
                              read.aboutColor || read.infoBackColor || read.infoForeColor || read.itemColor ||
                              read.alignMode || read.noPreviewFile || read.crossFade || read.music || read.statusText ||

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "menu/MenuScript.h"
-#include "menu/ScriptValues.h"
+#include "menu/FileRule.h"
+#include "script/ScriptValues.h"
 #include "platform/LineReader.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using namespace qv;
 using namespace qv::menu;
 using qv::ItemFields;
 using qv::splitItemFields;

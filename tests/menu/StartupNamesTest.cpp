@@ -6,6 +6,7 @@
 
 namespace {
 
+using namespace qv;
 using namespace qv::menu;
 
 TEST(StartupNamesTest, BasePathIsCutAfterTheRootNamesLastDot) {

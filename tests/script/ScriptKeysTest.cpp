@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "script/ItemLayout.h"
 #include "script/ScriptKeys.h"
+#include "script/ScriptReader.h"
 #include "script/ScriptLine.h"
 
 namespace {
@@ -36,13 +38,38 @@ TEST(ScriptKeysTest, TheReferenceNamesEveryKeyOfTheTableAndNoOther) {
 }
 
 TEST(ScriptKeysTest, KindsTellFileKeysAndItems) {
-    EXPECT_TRUE(qv::isFileKey("BACKPICTURE"));
-    EXPECT_TRUE(qv::isFileKey("MUSIC"));
-    EXPECT_FALSE(qv::isFileKey("TITLE"));
-    EXPECT_TRUE(qv::isItemKey("MENU"));
-    EXPECT_FALSE(qv::isItemKey("STATUSTEXT"));
+    EXPECT_EQ(qv::findScriptKey("BACKPICTURE")->kind, qv::KeyKind::Picture);
+    EXPECT_EQ(qv::findScriptKey("MUSIC")->kind, qv::KeyKind::Music);
+    EXPECT_EQ(qv::findScriptKey("TITLE")->kind, qv::KeyKind::Text);
+    EXPECT_TRUE(qv::scriptEntry("MENU=A").isItem());
+    EXPECT_FALSE(qv::scriptEntry("STATUSTEXT=A").isItem());
     EXPECT_EQ(qv::findScriptKey("backpicture"), nullptr);  // keys are upper case by then
-    EXPECT_EQ(qv::fileNamesInLine("NOPREVIEW=NONE.PNG"), (std::vector<std::string>{"NONE.PNG"}));
+    EXPECT_EQ(qv::scriptEntry("NOPREVIEW=NONE.PNG").namedFiles(), (std::vector<std::string>{"NONE.PNG"}));
+}
+
+// The reference's table of layout modes is the menu's: number, items,
+// arrangement, about and preview, row by row.
+TEST(ScriptKeysTest, TheReferenceListsTheLayoutModesOfTheTable) {
+    std::ifstream page(QV_SCRIPT_PAGE);
+    std::vector<std::string> rows;
+    std::string line, whole;
+    bool inTable = false;
+    while (std::getline(page, line)) {
+        whole += line + "\n";
+        if (line == "mode;items;arrangement;about;preview") inTable = true;
+        else if (line == ".TE") inTable = false;
+        else if (inTable) rows.push_back(line);
+    }
+    std::vector<std::string> table;
+    for (const qv::LayoutMode& mode : qv::layoutModes()) {
+        const auto at = [](qv::Point p) { return std::to_string(p.x) + ", " + std::to_string(p.y); };
+        table.push_back(std::to_string(mode.number) + ";" + std::to_string(mode.items) + ";" + std::string(mode.described) +
+                        ";" + (mode.aboutCentred ? std::to_string(mode.about.x) + ", (a)" : at(mode.about)) + ";" +
+                        at(mode.preview));
+    }
+    EXPECT_EQ(rows, table);
+    EXPECT_NE(whole.find("the layout mode: " + qv::layoutModeList() + " (see LAYOUT MODES)"),
+              std::string::npos);
 }
 
 }  // namespace

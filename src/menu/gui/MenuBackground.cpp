@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 
 namespace qv::menu {
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <array>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 #include "menu/MenuScript.h"
 
 class QPushButton;

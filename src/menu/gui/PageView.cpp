@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "menu/ColorNames.h"
+#include "script/ColorNames.h"
 #include "menu/gui/ItemCaption.h"
 #include "menu/gui/PictureLoader.h"
 #include "platform/gui/DisplayText.h"

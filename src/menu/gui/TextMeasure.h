@@ -5,7 +5,7 @@
 #include <QFont>
 #include <string>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 
 namespace qv::menu {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/WindowTests.h"
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
 
@@ -49,7 +49,7 @@ private slots:
     void eachModeAsTheMenuDrawsIt() {
         QFETCH(int, mode);
         writePictures();
-        const int most = qv::menu::itemLimit(mode);
+        const int most = qv::itemLimit(mode);
         for (const int count : most > 12 ? std::vector<int>{12, most} : std::vector<int>{most}) {
             std::string script = "[Quvaro]\nTITLE=Mode " + std::to_string(mode) + "\nITEMALIGNMODE=" + std::to_string(mode) +
                                  "\nBACKCOLOR=#F4F1EA\nINFOBACKCOLOR=#1E3A5F\nINFOFORECOLOR=white\nABOUTCOLOR=#1E3A5F\n"

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "support/WindowTests.h"
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 #include "menu/gui/frmMain.h"
 #include "support/MenuWindowFixture.h"
 

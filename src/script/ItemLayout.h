@@ -1,17 +1,39 @@
 #pragma once
-// Geometry of a menu page: where the items of each arrangement mode go, how
-// many a mode shows, where the about label and preview stand, the sizes and
-// fonts of the page's controls, and the pieces of the status band in the
-// bottom-right corner. The window builds its controls from it and the
-// checker measures texts against it.
+// Geometry of a menu page: the layout modes (one table: how many items each
+// shows, how they are arranged, where the about label and preview stand),
+// where each item goes, the sizes and fonts of the page's controls, and the
+// pieces of the status band in the bottom-right corner. The window builds
+// its controls from it, the checker measures texts against it and the
+// script reference lists the same table.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-namespace qv::menu {
+namespace qv {
 
 struct Point {
     int x = 0, y = 0;
     bool operator==(const Point&) const = default;
 };
+
+enum class Arrangement { Arc, TwoColumnsUp, ThreeColumnsUp, LeftColumn, MiddleColumn, TwoColumnsDown, ThreeColumnsDown };
+
+struct LayoutMode {
+    int number;
+    int items;                    // the most items it shows
+    Arrangement arrangement;
+    std::string_view described;   // the arrangement in the reference's words
+    Point about;                  // the about label's top left corner
+    bool aboutCentred;            // its y: centred on about.y + 90 instead
+    Point preview;                // the preview box's top left corner
+};
+std::span<const LayoutMode> layoutModes();
+// The mode of that number; none: the menu knows no such mode.
+const LayoutMode* findLayoutMode(int number);
+// The numbers as a message lists them: "0, 1, 2, 4, 6, 7 or 8".
+std::string layoutModeList();
 
 // Most items a mode shows: 12 (modes 0, 4, 6), 21 (1, 7) or 31 (2, 8).
 int itemLimit(int mode);
@@ -48,4 +70,4 @@ struct BandPiece {
 const std::vector<BandPiece>& statusBandPieces();
 inline constexpr int kBandRightX = 599;
 
-}  // namespace qv::menu
+}  // namespace qv

@@ -1,13 +1,13 @@
-#include "menu/ScriptValues.h"
+#include "script/ScriptValues.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "platform/AsciiText.h"
-#include "platform/CaseBlindPath.h"
+#include "script/ItemLayout.h"
 
-namespace qv::menu {
+namespace qv {
 
 std::optional<int> parseAlignMode(std::string_view value) {
     // A lenient numeric read: blanks skipped, an optional sign, digits, an
@@ -36,8 +36,8 @@ std::optional<int> parseAlignMode(std::string_view value) {
     }
     // strtod rounds correctly: 0.7E1 is exactly 7.
     const double read = std::strtod(number.c_str(), nullptr);
-    for (int mode : {0, 1, 2, 4, 6, 7, 8})
-        if (read == mode) return mode;
+    for (const LayoutMode& mode : layoutModes())
+        if (read == mode.number) return mode.number;
     return std::nullopt;
 }
 
@@ -55,18 +55,4 @@ std::string aboutText(std::string_view value) {
     return text;
 }
 
-std::string applyFileRule(std::string_view value, std::string_view tempFolder) {
-    CaseBlindResolver resolver;
-    return applyFileRule(value, tempFolder, &resolver);
-}
-
-std::string applyFileRule(std::string_view value, std::string_view tempFolder, CaseBlindResolver* resolver) {
-    const std::string path = !value.empty() && value[0] == '#' ? std::string(value.substr(1))
-                                                               : std::string(tempFolder) + std::string(value);
-    // Resolved here, once: the readers open the path as it stands.
-    if (resolver)
-        if (auto found = resolver->resolveExisting(path)) return found->string();
-    return path;
-}
-
-}  // namespace qv::menu
+}  // namespace qv

@@ -1,11 +1,11 @@
 // Colour words, numbers and hex digits of the 16-colour palette, and #RRGGBB.
 #include <gtest/gtest.h>
 
-#include "menu/ColorNames.h"
+#include "script/ColorNames.h"
 
 namespace {
 
-using qv::menu::ColorFromName;
+using qv::ColorFromName;
 
 struct ColorCase {
     const char* text;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace qv::menu {
+namespace qv {
 
 inline constexpr int32_t kNoColor = -1;
 
@@ -27,4 +27,4 @@ inline int redOf(int32_t c) { return c & 0xFF; }
 inline int greenOf(int32_t c) { return (c >> 8) & 0xFF; }
 inline int blueOf(int32_t c) { return (c >> 16) & 0xFF; }
 
-}  // namespace qv::menu
+}  // namespace qv

@@ -1,4 +1,4 @@
-#include "menu/ColorNames.h"
+#include "script/ColorNames.h"
 
 #include <array>
 #include <initializer_list>
@@ -6,7 +6,7 @@
 
 #include "platform/AsciiText.h"
 
-namespace qv::menu {
+namespace qv {
 namespace {
 
 constexpr int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
@@ -72,4 +72,4 @@ int32_t ColorFromName(std::string_view text) {
     return kNoColor;
 }
 
-}  // namespace qv::menu
+}  // namespace qv

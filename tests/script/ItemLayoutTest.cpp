@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "menu/ItemLayout.h"
+#include "script/ItemLayout.h"
 
 namespace {
 
-using qv::menu::iconPosition;
-using qv::menu::Point;
+using qv::iconPosition;
+using qv::Point;
 using Points = std::vector<Point>;
 
 struct ModeCase {
@@ -51,9 +51,9 @@ TEST(ItemLayoutTest, ModeEightPutsTheLastOfThirtyOneAtTheBottomLeft) {
 }
 
 TEST(ItemLayoutTest, LimitsAndSideElementsFollowTheMode) {
-    using qv::menu::aboutLabelPosition;
-    using qv::menu::itemLimit;
-    using qv::menu::previewPosition;
+    using qv::aboutLabelPosition;
+    using qv::itemLimit;
+    using qv::previewPosition;
     EXPECT_EQ((std::vector<int>{itemLimit(0), itemLimit(1), itemLimit(2), itemLimit(4), itemLimit(6), itemLimit(7), itemLimit(8)}),
               (std::vector<int>{12, 21, 31, 12, 12, 21, 31}));
     EXPECT_EQ(aboutLabelPosition(0, 40), (Point{8, 8}));
@@ -69,7 +69,7 @@ TEST(ItemLayoutTest, LimitsAndSideElementsFollowTheMode) {
 }
 
 TEST(ItemLayoutTest, StatusBandCoversRows365To399WithABowedCorner) {
-    const auto& pieces = qv::menu::statusBandPieces();
+    const auto& pieces = qv::statusBandPieces();
     ASSERT_EQ(pieces.size(), 19u);
     int row = 365;
     for (const auto& piece : pieces) {
