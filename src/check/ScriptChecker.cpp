@@ -12,7 +12,6 @@
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/FileHandle.h"
-#include "platform/LineReader.h"
 #include "platform/ProcessStarter.h"
 #include "script/ColorNames.h"
 #include "script/ItemAction.h"
@@ -124,8 +123,8 @@ void ScriptChecker::note(ScriptNote note, int line) {
     switch (note) {
         case ScriptNote::LongLine:
             add("long", line, false,
-                "the line is longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes: the menu reads its first " +
-                    std::to_string(LineReader::kMaxLineBytes) + " and drops the rest");
+                "the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes: the menu reads its first " +
+                    std::to_string(kMaxScriptLineBytes) + " and drops the rest");
             break;
         case ScriptNote::ByteOrderMark:
             add("mark", line, false, "the file starts with a UTF-8 byte-order mark: the menu skips it, some tools do not");

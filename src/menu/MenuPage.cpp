@@ -52,6 +52,18 @@ PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std
     return page;
 }
 
+PageRead readPage(const std::string& script, std::string_view name, int mode, std::string_view tempFolder) {
+    const SectionRead read = readSection(script, name);
+    PageRead page;
+    page.status = read.status;
+    page.mode = mode;
+    if (!read.hasKeys()) return page;
+    page.keys = readPageKeys(read.lines, tempFolder);
+    if (page.keys.alignMode) page.mode = *page.keys.alignMode;
+    if (read.status == SectionRead::Status::Complete) page.layout = layoutPage(page.mode, page.keys.items, tempFolder);
+    return page;
+}
+
 std::optional<HoverChange> hoverChange(int current, int index, const std::optional<std::string>& previewFile,
                                        const std::string& statusText) {
     if (index == current || index < 0 || index >= kMaxItems) return std::nullopt;

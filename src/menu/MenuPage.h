@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/MenuScript.h"
 #include "script/ItemAction.h"
 #include "script/PageItems.h"
 #include "script/ScriptReader.h"
@@ -37,6 +38,19 @@ PageKeys readPageKeys(const std::vector<ScriptEntry>& lines, std::string_view te
 // The page's items as its mode shows them, with the file rule applied to
 // the files they name (each folder listed once for the page).
 PageLayout layoutPage(int mode, const std::vector<std::string>& storedItems, std::string_view tempFolder);
+
+// A page as the window loads it (and the preview ahead of it): its section
+// read, its keys, the layout mode it is drawn in (its own, or mode, the one
+// before) and, when the section was read to its end, its items laid out.
+struct PageRead {
+    SectionRead::Status status = SectionRead::Status::NotFound;
+    PageKeys keys;
+    int mode = 0;
+    std::optional<PageLayout> layout;
+
+    bool found() const { return status == SectionRead::Status::Complete || status == SectionRead::Status::FailedAfterKey; }
+};
+PageRead readPage(const std::string& script, std::string_view name, int mode, std::string_view tempFolder);
 
 // What moving onto item index changes while current is hovered; nothing
 // when it is the same item or no item.

@@ -10,6 +10,7 @@ namespace qv {
 namespace {
 
 constexpr int kLinesBetweenStopChecks = 4096;
+static_assert(kMaxScriptLineBytes == LineReader::kMaxLineBytes);
 
 SectionHeader headerOf(std::string_view raw, int line) {
     SectionHeader header;

@@ -9,6 +9,7 @@
 // preview and the medium walk the files and commands it names; nothing else
 // reads script lines. Memory stays that of one line: what is kept is the
 // caller's choice.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -24,6 +25,8 @@ namespace qv {
 
 // The most items a page holds: the 31st item line ends its section.
 inline constexpr int kMaxItems = 31;
+// A longer line is cut to its first this many bytes (the rest is dropped).
+inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
 // The page a menu opens on, and the keys every page starts from.
 inline constexpr std::string_view kMainSection = "Quvaro";
 inline constexpr std::string_view kDefaultSection = "Default";

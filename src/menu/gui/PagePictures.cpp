@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "menu/MenuScript.h"
 
 namespace qv::menu {
 
@@ -13,17 +12,15 @@ std::vector<PagePicture> picturesOfPages(const std::string& script, const std::v
         if (path && !path->empty()) pictures.push_back({*path, fit});
     };
     for (const std::string& section : sections) {
-        const SectionRead read = readSection(script, section);
-        if (!read.hasKeys()) continue;
-        const PageKeys keys = readPageKeys(read.lines, tempFolder);
-        add(keys.titleIconFile, titleIconFit());
-        add(keys.backPictureFile, backgroundFit());
-        add(keys.noPreviewFile, previewFit(previewPixels));
-        if (keys.alignMode) mode = *keys.alignMode;
-        if (read.status != SectionRead::Status::Complete) continue;
-        const PageLayout layout = layoutPage(mode, keys.items, tempFolder);
-        for (int i = 0; i < layout.itemCount && i < static_cast<int>(layout.items.size()); ++i)
-            if (const ItemView& item = layout.items[static_cast<size_t>(i)]; item.shown) add(item.iconFile, iconFit());
+        const PageRead page = readPage(script, section, mode, tempFolder);
+        if (!page.found()) continue;
+        add(page.keys.titleIconFile, titleIconFit());
+        add(page.keys.backPictureFile, backgroundFit());
+        add(page.keys.noPreviewFile, previewFit(previewPixels));
+        mode = page.mode;
+        if (!page.layout) continue;
+        for (int i = 0; i < page.layout->itemCount && i < static_cast<int>(page.layout->items.size()); ++i)
+            if (const ItemView& item = page.layout->items[static_cast<size_t>(i)]; item.shown) add(item.iconFile, iconFit());
     }
     return pictures;
 }

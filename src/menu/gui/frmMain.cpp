@@ -152,25 +152,23 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 bool frmMain::LoadMenu(const std::string& menuName) {
     if (trimBlanks(menuName).empty()) return false;
-    const SectionRead read = readSection(state_.scriptPath, menuName);
+    const PageRead read = readPage(state_.scriptPath, menuName, state_.itemAlignMode, state_.tempFolder);
     std::optional<std::string> music;
-    if (read.hasKeys()) {
+    if (read.found()) {
         if (state_.hoverIndex != kNoItem) ClearHover();
-        const PageKeys keys = readPageKeys(read.lines, state_.tempFolder);
-        page_.applyKeys(keys, services_.music);
-        music = keys.music;
-        state_.itemCount = static_cast<int>(keys.items.size());
-        std::copy(keys.items.begin(), keys.items.end(), state_.itemCommand.begin());
-        if (read.status == SectionRead::Status::Complete)
-            page_.applyLayout(layoutPage(state_.itemAlignMode, keys.items, state_.tempFolder));
+        page_.applyKeys(read.keys, services_.music);
+        music = read.keys.music;
+        state_.itemCount = static_cast<int>(read.keys.items.size());
+        std::copy(read.keys.items.begin(), read.keys.items.end(), state_.itemCommand.begin());
+        if (read.layout) page_.applyLayout(*read.layout);
     }
     if (music && services_.music) services_.music->SetNextMusic(*music, true);
     finishPage();
-    if (read.hasKeys()) {
+    if (read.found()) {
         ++pageNumber_;
         state_.pageName = menuName;
     }
-    return read.hasKeys();
+    return read.found();
 }
 
 void frmMain::finishPage() {
