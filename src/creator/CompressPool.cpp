@@ -10,6 +10,7 @@
 #include "package/PackageFormat.h"
 #include "package/StreamCompressor.h"
 #include "platform/FileHandle.h"
+#include "platform/NewFile.h"
 #include "platform/TempPath.h"
 #include "platform/UniqueFd.h"
 
@@ -36,19 +37,17 @@ CompressedFile::Status fromCompressor(package::StreamCompressor::Status status) 
 // descriptor folder to name it through.
 FileHandle spillFile(const std::filesystem::path& folder) {
     const std::filesystem::path where = folder.empty() ? std::filesystem::path(systemTempPath()) : folder;
-    UniqueFd fd(open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (FileHandle unnamed = openUnnamedFile(where, 0600, Naming::Never)) return unnamed;
+    UniqueFd fd;
     std::string named;
-    if (!fd && takeUniqueName(
-                   [&](const std::string& candidate) {
-                       fd.reset(open((where / candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-                       return fd ? 0 : errno;
-                   },
-                   named) == 0)
+    if (takeUniqueName(
+            [&](const std::string& candidate) {
+                fd = createExclusive(where / candidate, 0600, O_RDWR);
+                return fd ? 0 : errno;
+            },
+            named) == 0)
         unlink((where / named).c_str());
-    if (!fd) return nullptr;
-    std::FILE* file = fdopen(fd.get(), "w+b");
-    if (file) fd.release();
-    return FileHandle(file);
+    return streamOf(std::move(fd));
 }
 
 // Spilled when it was or has become larger than the pool keeps in memory.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/CaseBlindPath.h"
+#include "platform/NewFile.h"
 #include "platform/StopSignals.h"
 #include "platform/TempPath.h"
 #include "platform/UniqueFd.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 constexpr mode_t kPermissionBits = 07777;
-constexpr char kOwnDescriptors[] = "/proc/self/fd";
 
 // Execute permission wherever there is read permission.
 mode_t withExecute(mode_t mode) { return mode | ((mode & 0444) >> 2); }
@@ -63,18 +63,8 @@ bool OutputFile::create(std::string_view packageFile, bool executable) {
 // that ends. It gets a name through the process's descriptor folder, so both
 // are needed.
 bool OutputFile::openUnnamed(const fs::path& folder, mode_t mode) {
-#ifdef O_TMPFILE
-    if (access(kOwnDescriptors, X_OK) != 0) return false;
-    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
-    if (!fd) return false;
-    stream_ = fdopen(fd.get(), "w+b");
-    if (stream_) fd.release();  // the stream owns it now
+    stream_ = openUnnamedFile(folder, mode, Naming::Later);
     return stream_ != nullptr;
-#else
-    (void)folder;
-    (void)mode;
-    return false;
-#endif
 }
 
 bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
@@ -85,7 +75,7 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
             // Named for the signal handler first: a signal right after the
             // file was made still removes it.
             removeOnStopSignal((folder / candidate).string());
-            fd.reset(open((folder / candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            fd = createExclusive(folder / candidate, mode, O_RDWR);
             if (fd) return 0;
             const int failed = errno;
             removeOnStopSignal("");
@@ -94,15 +84,13 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
         name);
     if (error != 0) return failWith(Failure::ofError(error));
     const fs::path candidate = folder / name;
-    stream_ = fdopen(fd.get(), "w+b");
+    stream_ = streamOf(std::move(fd));
     if (!stream_) {
         const int failed = errno;
-        fd.reset();
         unlink(candidate.c_str());
         removeOnStopSignal("");
         return failWith(Failure::ofError(failed));
     }
-    fd.release();  // the stream owns it now
     temporary_ = candidate;
     return true;
 }
@@ -111,7 +99,7 @@ bool OutputFile::openNamed(const fs::path& folder, mode_t mode) {
 // existing file), which the rename then moves over the output.
 bool OutputFile::giveName() {
     if (temporary_.empty()) {
-        const std::string descriptor = std::string(kOwnDescriptors) + "/" + std::to_string(fileno(stream_));
+        const std::string descriptor = std::string(kOwnDescriptors) + "/" + std::to_string(fileno(stream_.get()));
         const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
         std::string name;
         const int error = takeUniqueName(
@@ -132,12 +120,11 @@ bool OutputFile::giveName() {
 
 bool OutputFile::commit() {
     if (!stream_) return failWith(Failure::ofError(EBADF));
-    bool ok = std::fflush(stream_) == 0 || failWith(Failure::ofError(errno));
+    bool ok = std::fflush(stream_.get()) == 0 || failWith(Failure::ofError(errno));
     if (ok && keptMode_)
-        ok = fchmod(fileno(stream_), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0 || failWith(Failure::ofError(errno));
+        ok = fchmod(fileno(stream_.get()), executable_ ? withExecute(*keptMode_) : *keptMode_) == 0 || failWith(Failure::ofError(errno));
     if (ok) ok = giveName();
-    ok = (std::fclose(stream_) == 0 || failWith(Failure::ofError(errno))) && ok;
-    stream_ = nullptr;
+    ok = (std::fclose(stream_.release()) == 0 || failWith(Failure::ofError(errno))) && ok;
     if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0 || failWith(Failure::ofError(errno));
     if (!ok && !temporary_.empty()) unlink(temporary_.c_str());
     removeOnStopSignal("");
@@ -146,8 +133,7 @@ bool OutputFile::commit() {
 }
 
 void OutputFile::discard() {
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
+    stream_.reset();
     if (!temporary_.empty()) unlink(temporary_.c_str());
     if (!temporary_.empty()) removeOnStopSignal("");
     temporary_.clear();

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/Failure.h"
+#include "platform/FileHandle.h"
 
 namespace qv::creator {
 
@@ -29,7 +30,7 @@ public:
     // that exists and is not a regular file (a pipe, a device, a folder) is
     // refused and left alone.
     bool create(std::string_view packageFile, bool executable);
-    std::FILE* stream() const { return stream_; }
+    std::FILE* stream() const { return stream_.get(); }
     // The file the package will replace or become; an output that is a
     // symbolic link is written through to the file it points to.
     const std::filesystem::path& target() const { return target_; }
@@ -50,7 +51,7 @@ private:
     bool giveName();
     bool failWith(Failure failure);
 
-    std::FILE* stream_ = nullptr;
+    FileHandle stream_;
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty while the file has no name
     bool executable_ = false;

@@ -38,9 +38,12 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
         out << escapeControls(input) << ":1: error: the package holds no script: the menu does not start\n";
         return kDamaged;
     }
+    // A scratch folder a killed check left is taken back first.
+    const FolderKind kind = prefixedFolders("qvzcheck");
+    TempFolder::reclaimAbandoned(systemTempPath(), kind);
     TempFolder scratch;
     package::FolderWriter folder;
-    Failure failure = scratch.create(systemTempPath(), "qvzcheck");
+    Failure failure = scratch.create(systemTempPath(), kind);
     if (!failure && !folder.open(scratch.path())) failure = Failure::ofErrno();
     if (failure) {
         err << "qvzinfo: cannot make a folder to check in: " << failure.reason() << "\n";

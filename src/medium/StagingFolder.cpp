@@ -14,7 +14,7 @@
 
 #include "package/FolderWriter.h"
 #include "platform/FileHandle.h"
-#include "platform/FolderReclaim.h"
+#include "platform/NewFile.h"
 #include "platform/UniqueFd.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +24,15 @@ namespace {
 
 constexpr size_t kCopyPiece = 1 << 20;
 constexpr char kNamePrefix[] = ".qvzm";
-// A staging folder is locked a moment after it is made: an older one that
-// nobody holds was left by a run that was killed.
-// A staging folder no run holds is a killed run's, whatever its age.
+// A staging folder is locked the moment it is made: one that no run holds
+// is a killed run's, whatever its age.
 constexpr std::chrono::seconds kAbandonedAfter{0};
-constexpr int kLockAttempts = 8;
+
+FolderKind stagingFolders() { return prefixedFolders(kNamePrefix, kAbandonedAfter); }
 
 // A new file (never an existing one) with exactly these permission bits.
 UniqueFd createFile(const fs::path& path, unsigned mode) {
-    UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd = createExclusive(path, 0600, O_WRONLY);
     if (fd && fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) fd.closeAfter(false);
     return fd;
 }
@@ -41,16 +41,7 @@ UniqueFd createFile(const fs::path& path, unsigned mode) {
 
 // Absolute, so that the helpers it is handed to need no current folder.
 // Locked while it lives: a later run reclaims it only when its run was killed.
-// A run that finds a staging folder unlocked removes it at once: one made
-// this instant may go before its lock is taken, and is then made anew.
-Failure StagingFolder::create(const fs::path& parent) {
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        if (Failure failure = folder_.create(parent, kNamePrefix)) return failure;
-        if (folder_.lock()) return {};
-        folder_.remove();
-    }
-    return Failure::saying("its staging folder could not be locked");
-}
+Failure StagingFolder::create(const fs::path& parent) { return folder_.create(parent, stagingFolders()); }
 
 std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path>& outputs) {
     std::vector<fs::path> moved;
@@ -73,15 +64,13 @@ std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path
     return {};
 }
 
-bool isStagingFolderName(std::string_view name) {
-    return name.size() == std::string_view(kNamePrefix).size() + 6 && name.starts_with(kNamePrefix);
-}
+bool isStagingFolderName(std::string_view name) { return stagingFolders().isOurs(name); }
 
 void StagingFolder::reclaimAbandoned(fs::path parent) {
     if (parent.empty()) parent = ".";
     std::error_code ec;
     if (!fs::is_directory(parent, ec)) return;
-    reclaimAbandonedFolders(parent.string(), isStagingFolderName, kAbandonedAfter);
+    TempFolder::reclaimAbandoned(parent, stagingFolders());
 }
 
 Failure StagingFolder::makeParents(const fs::path& relative) {

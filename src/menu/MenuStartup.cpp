@@ -1,6 +1,6 @@
 #include "menu/MenuStartup.h"
 
-#include "menu/FolderReclaim.h"
+#include "menu/MenuFolders.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuTexts.h"
 #include "platform/CaseBlindPath.h"
@@ -67,7 +67,7 @@ StartupResult MenuStartup::extract(std::FILE* file, const package::PackageLocati
     const PackageExtractor::Status status = extractor.extract(file, location);
     StartupResult result;
     result.tempFolder = extractor.tempFolder();
-    result.folderLock = extractor.takeFolder();
+    result.folder = extractor.takeFolder();
     switch (status) {
         case PackageExtractor::Status::Ok:
             result.status = StartupResult::Status::Ready;

@@ -13,7 +13,7 @@
 
 #include "menu/PackageExtractor.h"
 #include "menu/StartupNames.h"
-#include "package/FolderWriter.h"
+#include "platform/TempFolder.h"
 
 namespace qv::menu {
 
@@ -22,9 +22,10 @@ struct StartupResult {
     Status status = Status::Failed;
     std::string_view message;  // with Failed: the error box's text
     std::string scriptPath;
-    // Set as soon as a folder exists, also after a failure, for the clean-up.
+    // Set as soon as a folder exists, also after a failure.
     std::string tempFolder;
-    std::unique_ptr<package::FolderWriter> folderLock;  // held while the menu runs on the folder
+    // The folder, held (and locked) while the menu runs on it; removed when it goes.
+    std::unique_ptr<TempFolder> folder;
 };
 
 class MenuStartup {

@@ -1,14 +1,9 @@
 #include "menu/PackageExtractor.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <filesystem>
-
-#include "menu/StartupNames.h"
+#include "menu/MenuFolders.h"
+#include "package/FolderWriter.h"
 #include "package/PackageReader.h"
 #include "package/PackageUnpacker.h"
-#include "platform/TempPath.h"
 
 namespace qv::menu {
 namespace {
@@ -52,14 +47,11 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
                                                bool& showProgress) {
     if (tempPath_.size() <= kShortestTempPath) return Status::TempPathTooShort;
 
-    std::string name;
-    const auto nameOf = [this](int attempt) { return GetSUString(firstValue_ + static_cast<uint32_t>(attempt)); };
-    const auto make = [this](const std::string& candidate) { return mkdir((tempPath_ + candidate).c_str(), 0700) == 0 ? 0 : errno; };
-    if (takeUniqueName(make, name, nameOf, kFolderAttempts) != 0) return Status::Failed;
-    const std::string folder = tempPath_ + name;
-    tempFolder_ = folder + "/";
-    folder_ = std::make_unique<package::FolderWriter>();
-    if (!folder_->open(folder) || !folder_->lockFolder()) return Status::Failed;
+    folder_ = std::make_unique<TempFolder>();
+    if (folder_->create(tempPath_, menuFolders(firstValue_))) return Status::Failed;
+    tempFolder_ = folder_->path().string() + "/";
+    package::FolderWriter writer;
+    if (!writer.open(folder_->path().string())) return Status::Failed;
 
     package::PackageReader reader;
     const package::ReadStatus opened = reader.open(file, location);
@@ -87,14 +79,8 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
         drawn = x;
         progress_.draw(x);
     };
-    package::PackageUnpacker unpacker(plan, folder_.get(), fileno(file));
+    package::PackageUnpacker unpacker(plan, &writer, fileno(file));
     return fromUnpack(unpacker.unpack(options).status);
-}
-
-void removeTempFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace qv::menu

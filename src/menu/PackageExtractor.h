@@ -11,10 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "package/FolderWriter.h"
-
 #include "package/PackageLocator.h"
 #include "platform/StopToken.h"
+#include "platform/TempFolder.h"
 
 namespace qv::menu {
 
@@ -30,7 +29,6 @@ public:
     // A package with at least this many bytes behind its signature shows
     // the progress window.
     static constexpr uint64_t kProgressThreshold = 0x100000;
-    static constexpr int kFolderAttempts = 100;
 
     struct Progress {
         std::function<void()> open;
@@ -53,14 +51,13 @@ public:
 
     Status extract(std::FILE* file, const package::PackageLocation& location);
 
-    // Set once the folder exists (ending in "/"), even after a failure, so
-    // that the clean-up removes it.
+    // Set once the folder exists (ending in "/"), even after a failure.
     const std::string& tempFolder() const { return tempFolder_; }
     // The file written for entry 0; empty for a package without entries.
     const std::string& scriptPath() const { return scriptPath_; }
-    // The open folder, locked while it is held: the menu keeps it for as
-    // long as it runs, so that a later menu can tell the folder is in use.
-    std::unique_ptr<package::FolderWriter> takeFolder() { return std::move(folder_); }
+    // The folder, locked while it is held and removed when it goes: the
+    // menu keeps it for as long as it runs on it. Held here until taken.
+    std::unique_ptr<TempFolder> takeFolder() { return std::move(folder_); }
 
 private:
     Status run(std::FILE* file, const package::PackageLocation& location, bool& showProgress);
@@ -72,10 +69,7 @@ private:
     FreeSpaceProbe freeSpace_ = freeSpaceOf;
     std::string tempFolder_;
     std::string scriptPath_;
-    std::unique_ptr<package::FolderWriter> folder_;
+    std::unique_ptr<TempFolder> folder_;
 };
-
-// Deletes the files in folder and then the folder, ignoring every error.
-void removeTempFolder(const std::string& folder);
 
 }  // namespace qv::menu

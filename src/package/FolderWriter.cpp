@@ -1,12 +1,12 @@
 #include "package/FolderWriter.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/NewFile.h"
 #include "platform/TempPath.h"
 #include "platform/UniqueFd.h"
 
@@ -32,7 +32,7 @@ FolderWriter::Existing FolderWriter::inspect(const std::string& name, FileIdenti
 }
 
 int FolderWriter::createNew(const std::string& name, mode_t mode) const {
-    return openat(fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return createExclusiveAt(fd_.get(), name, mode, O_WRONLY).release();
 }
 
 int FolderWriter::createTemporary(std::string& name) const {
@@ -63,7 +63,6 @@ bool FolderWriter::writeNew(const std::string& name, const uint8_t* data, size_t
     return false;
 }
 
-bool FolderWriter::lockFolder() const { return flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {

@@ -46,10 +46,6 @@ public:
     // whole is removed again. False with errno set.
     bool writeNew(const std::string& name, const uint8_t* data, size_t size) const;
 
-    // Holds a lock on the folder itself while this object lives, so others
-    // can tell that its owner is still running; false when another holds it.
-    bool lockFolder() const;
-
 private:
     UniqueFd fd_;
 };

@@ -1,24 +1,61 @@
 #include "platform/TempFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "platform/TempPath.h"
 
 namespace qv {
+namespace {
 
-Failure TempFolder::create(const std::filesystem::path& parent, std::string_view prefix) {
+// A folder removed by a reclaiming run between its making and its lock is
+// made anew, this many times.
+constexpr int kLockAttempts = 8;
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+FolderKind prefixedFolders(std::string prefix, std::chrono::seconds minimumAge) {
+    FolderKind kind;
+    kind.newName = [prefix](int) {
+        // The random part of a hidden temporary name, after its own prefix.
+        const std::string hidden = hiddenTemporaryName();
+        return prefix + hidden.substr(hidden.size() - 6);
+    };
+    kind.isOurs = [prefix](std::string_view name) { return name.size() == prefix.size() + 6 && name.starts_with(prefix); };
+    kind.minimumAge = minimumAge;
+    return kind;
+}
+
+Failure TempFolder::create(const std::filesystem::path& parent, const FolderKind& kind) {
     remove();
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(parent, ec);
     if (ec) return Failure::ofError(ec.value());
-    std::string name = (folder / prefix).string() + "XXXXXX";
-    if (!mkdtemp(name.data())) return Failure::ofErrno();
-    path_ = name;
-    return {};
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        std::string name;
+        const int error = takeUniqueName(
+            [&](const std::string& candidate) { return mkdir((folder / candidate).c_str(), 0700) == 0 ? 0 : errno; },
+            name, kind.newName, kind.attempts);
+        if (error != 0) return Failure::ofError(error);
+        path_ = folder / name;
+        if (lock()) return {};
+        remove();
+    }
+    return Failure::saying("the folder could not be locked");
 }
 
 bool TempFolder::lock() {
@@ -35,9 +72,41 @@ bool TempFolder::lock() {
 void TempFolder::remove() {
     lock_.reset();
     if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    removeAt(path_);
     path_.clear();
+}
+
+void TempFolder::removeAt(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+int TempFolder::reclaimAbandoned(const std::filesystem::path& parent, const FolderKind& kind) {
+    std::unique_ptr<DIR, DirCloser> folder(opendir(parent.c_str()));
+    if (!folder) return 0;
+    const int folderFd = dirfd(folder.get());
+    std::vector<std::string> candidates;
+    while (const dirent* entry = readdir(folder.get()))
+        if (kind.isOurs(entry->d_name)) candidates.emplace_back(entry->d_name);
+
+    const time_t now = std::time(nullptr);
+    int removed = 0;
+    for (const std::string& name : candidates) {
+        struct stat info {};
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != geteuid() || now - info.st_mtime < kind.minimumAge.count())
+            continue;
+        const UniqueFd fd(openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd) continue;
+        // Held by a running program: it stays. Ours for the removal otherwise.
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(parent / name, ec);
+            if (!ec) ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace qv

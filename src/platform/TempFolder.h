@@ -1,18 +1,33 @@
 #pragma once
 // A new private folder (only its owner may enter it) made inside a parent
-// folder, and removed with everything in it when this object goes, unless
-// it is kept: the way the programs make working folders (the checker's
-// scratch folder, the medium's staging folder). The exception is the
-// menu's unpacking folder, whose name follows a rule of its own
-// (StartupNames): PackageExtractor makes it through takeUniqueName and
-// locks it through its FolderWriter.
+// folder, locked while this object holds it and removed with everything in
+// it when this object goes, unless it is kept: the one way the programs
+// make working folders (the menu's unpacking folder, the checker's scratch
+// folder, the medium's staging folder). Each is of a kind: how a new one is
+// named, how one is recognised, and how old one nobody holds must be before
+// a later run takes it for a killed run's and removes it (reclaimAbandoned).
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/Failure.h"
 #include "platform/UniqueFd.h"
 
 namespace qv {
+
+struct FolderKind {
+    std::function<std::string(int attempt)> newName;  // a candidate; attempt counts from 0
+    std::function<bool(std::string_view name)> isOurs;
+    // A program locks its folder the moment it has made it: 0 takes any
+    // unheld folder of the kind, a little more spares one whose lock is
+    // about to be taken by a program that makes it without retrying.
+    std::chrono::seconds minimumAge{0};
+    int attempts = 100;  // names tried before the making fails
+};
+// Folders named prefix and six random characters.
+FolderKind prefixedFolders(std::string prefix, std::chrono::seconds minimumAge = {});
 
 class TempFolder {
 public:
@@ -21,14 +36,11 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() { remove(); }
 
-    // A new folder named prefix and six random characters in parent (made
-    // absolute); empty, or why not.
-    Failure create(const std::filesystem::path& parent, std::string_view prefix);
+    // A new folder of the kind in parent (made absolute), locked; empty, or
+    // why not. A folder that a reclaiming run removed before its lock was
+    // taken is made anew.
+    Failure create(const std::filesystem::path& parent, const FolderKind& kind);
     const std::filesystem::path& path() const { return path_; }
-    // Holds a lock on the folder while this object lives, so that a later
-    // run can tell it from one a killed run left (see FolderReclaim); false
-    // when it could not be taken, or the folder was removed before it was.
-    bool lock();
     // The folder stays when this object goes.
     void keep() {
         path_.clear();
@@ -36,8 +48,18 @@ public:
     }
     // Removes the folder and its contents now, ignoring every error.
     void remove();
+    // The same for a folder known only by its path (a program's exit path,
+    // where the owner cannot be reached).
+    static void removeAt(const std::filesystem::path& folder);
+
+    // Folders of the kind in parent that no running program holds (of this
+    // user, not links, old enough), left by programs killed outright: they
+    // are removed. The number removed.
+    static int reclaimAbandoned(const std::filesystem::path& parent, const FolderKind& kind);
 
 private:
+    bool lock();
+
     std::filesystem::path path_;
     UniqueFd lock_;
 };

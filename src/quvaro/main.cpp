@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "menu/PackageExtractor.h"
+#include "platform/TempFolder.h"
 #include "menu/gui/DisplayStart.h"
 #include "menu/PlatformChoice.h"
 #include "menu/gui/FontWarmup.h"
@@ -57,7 +58,7 @@ struct FolderToRemove {
 // After a stop signal: the folder goes and the process ends at once, without
 // waiting for anything still starting (the sound output's search above all).
 [[noreturn]] void endAfterSignal(const std::string& tempFolder) {
-    qv::menu::removeTempFolder(tempFolder);
+    qv::TempFolder::removeAt(tempFolder);
     std::_Exit(signalStatus());
 }
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     static FolderToRemove& folder = *new FolderToRemove;
     (void)qv::startStopDeadline(std::chrono::milliseconds(300), [] {
         std::lock_guard lock(folder.mutex);
-        qv::menu::removeTempFolder(folder.path);
+        qv::TempFolder::removeAt(folder.path);
     });
     const std::filesystem::path programFile = qv::ownProgramFile(argv[0]);
     const qv::menu::FontWarmup fonts;
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
             qv::drainStopSignalFd();
             // No fade-out: the folder goes at once and the sound output
             // closes as the program ends.
-            if (loaded) qv::menu::removeTempFolder(window.state().tempFolder);
+            if (loaded) qv::TempFolder::removeAt(window.state().tempFolder);
             // Ends every running event loop, an error box's included; start-up
             // then sees the stop request and winds down.
             QCoreApplication::exit(signalStatus());
@@ -201,6 +202,6 @@ int main(int argc, char** argv) {
     watch.reset();
     sound.close();  // before the host that the opener wakes goes
     if (qv::stopSignal() != 0) endAfterSignal(window.state().tempFolder);
-    qv::menu::removeTempFolder(window.state().tempFolder);
+    qv::TempFolder::removeAt(window.state().tempFolder);
     return status;
 }

@@ -88,14 +88,11 @@ TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
     ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
     EXPECT_FALSE(fs::exists(dir.path() / "medium/.qvzmAbC123"));
 
-    dir.write("image/.qvzmHeld00/x", "held");
     dir.write("image/.qvzmNew000/x", "new");
-    fs::last_write_time(dir.path() / "image/.qvzmHeld00", old);
-    qv::TempFolder held;  // a running run's lock, taken on that folder
-    ASSERT_FALSE(held.create(dir.path() / "image", ".qvzm"));  // no failure
-    fs::remove(held.path());
-    fs::rename(dir.path() / "image/.qvzmHeld00", held.path());
-    ASSERT_TRUE(held.lock());
+    qv::TempFolder held;  // a running run's folder, locked
+    ASSERT_FALSE(held.create(dir.path() / "image", qv::prefixedFolders(".qvzm")));  // no failure
+    dir.write(fs::relative(held.path() / "x", dir.path()).string(), "held");
+    fs::last_write_time(held.path(), old);
     EXPECT_EQ(medium({"menu.def", "../image/menu.iso"}).status, qv::medium::kExitComplete);
     EXPECT_TRUE(fs::exists(held.path() / "x"));
     EXPECT_FALSE(fs::exists(dir.path() / "image/.qvzmNew000")) << "killed a moment ago: no lock, reclaimed";

@@ -122,7 +122,7 @@ TEST_P(MenuStartupTest, EndsReadyOrWithItsBox) {
             EXPECT_EQ(result.tempFolder, (dir.path() / "tmp").string() + "/1F69FE0.QVI/");
             EXPECT_EQ(result.scriptPath, result.tempFolder + "MENU.DEF");
             EXPECT_EQ(qv::test::readFile(result.tempFolder + "ICON.PNG"), kIcon);
-            EXPECT_TRUE(result.folderLock);
+            EXPECT_TRUE(result.folder);
         } else {
             EXPECT_EQ(fs::path(result.scriptPath).parent_path(), dir.path() / "cd");
         }

@@ -45,6 +45,7 @@ protected:
         std::fclose(f);
         tempFolder = extractor.tempFolder();
         scriptPath = extractor.scriptPath();
+        folder = extractor.takeFolder();  // held, as the menu holds it
         return status;
     }
     std::vector<std::string> folderFiles() const {
@@ -57,6 +58,7 @@ protected:
     qv::test::TempDir dir;
     std::string tempPath = (dir.path() / "tmp").string() + "/";
     std::string tempFolder, scriptPath;
+    std::unique_ptr<qv::TempFolder> folder;
     std::vector<int> events;
     std::optional<uint64_t> freeSpace;
     std::atomic<int> stopAfterChecks{-1};  // -1: never stop; else the checks that answer "go on" first
@@ -77,7 +79,7 @@ TEST_F(PackageExtractorTest, WritesEveryEntryAndTakesTheFirstAsScript) {
     EXPECT_EQ((fs::status(tempFolder).permissions() & fs::perms::all), fs::perms::owner_all);
     EXPECT_TRUE(events.empty());
 
-    qv::menu::removeTempFolder(tempFolder);
+    folder.reset();
     EXPECT_FALSE(fs::exists(tempFolder));
 }
 
@@ -91,7 +93,7 @@ TEST_F(PackageExtractorTest, ProgressWindowFromOneMebibyteBehindTheSignature) {
     // Behind the signature: count 2 + TOC 4 + name 1 + content + trailer 3.
     EXPECT_EQ(extract(qv::test::asCompanion(qv::test::storedBody({{"A", Bytes(1048565)}}))), Status::Ok);
     EXPECT_TRUE(events.empty());
-    qv::menu::removeTempFolder(tempFolder);
+    folder.reset();
     EXPECT_EQ(extract(qv::test::asCompanion(qv::test::storedBody({{"A", Bytes(1048566)}}))), Status::Ok);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0], -1);
@@ -106,7 +108,7 @@ TEST_F(PackageExtractorTest, UnsafeNamesStopBeforeAnythingIsWritten) {
         EXPECT_EQ(extract(pkg, 0x1000), Status::Failed) << bad;
         ASSERT_FALSE(tempFolder.empty());
         EXPECT_TRUE(folderFiles().empty()) << bad;
-        qv::menu::removeTempFolder(tempFolder);
+        folder.reset();
     }
     EXPECT_FALSE(fs::exists(dir.path() / "ESCAPE"));
 }

@@ -52,7 +52,7 @@ frmMain::~frmMain() = default;
 void frmMain::fail(std::string_view message) {
     if (services_.messages && !stopping()) services_.messages->showError(kText140ErrorTitle, message);
     Unload();
-    removeTempFolder(state_.tempFolder);  // the program ends, whatever the music said
+    if (tempFolder_) tempFolder_->remove();  // the program ends, whatever the music said
 }
 
 bool frmMain::stopping() const { return services_.stop.requested(); }
@@ -75,11 +75,11 @@ bool frmMain::Load() {
                                        services_.stop, services_.freeSpace, frmInit::progress(progress_)})
                               .run();
     state_.tempFolder = start.tempFolder;
-    tempFolderLock_ = std::move(start.folderLock);
+    tempFolder_ = std::move(start.folder);
     if (services_.tempFolderMade && !state_.tempFolder.empty()) services_.tempFolderMade(state_.tempFolder);
     if (start.status == StartupResult::Status::Stopped) {
         Unload();
-        removeTempFolder(state_.tempFolder);
+        if (tempFolder_) tempFolder_->remove();
         return false;
     }
     if (start.status == StartupResult::Status::Failed) {
@@ -117,7 +117,7 @@ bool frmMain::openMenu() {
 // (music busy) leaves the menu running on them.
 bool frmMain::Unload() {
     const bool closing = !services_.music || services_.music->CloseMusic();
-    if (closing) removeTempFolder(state_.tempFolder);
+    if (closing && tempFolder_) tempFolder_->remove();
     return closing;
 }
 

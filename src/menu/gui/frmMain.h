@@ -23,7 +23,7 @@
 #include "menu/gui/PageImages.h"
 #include "menu/gui/PageView.h"
 #include "menu/gui/PreviewCache.h"
-#include "package/FolderWriter.h"
+#include "platform/TempFolder.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
 #include "platform/StopToken.h"
@@ -122,7 +122,7 @@ private:
     PageView page_{*this, controls_, state_, background_, pictures_, [this] { return previewPixels(); }};
     PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
-    std::unique_ptr<package::FolderWriter> tempFolderLock_;  // held while the menu runs on the folder
+    std::unique_ptr<TempFolder> tempFolder_;  // the unpacked package: held while the menu runs on it
     ItemInput input_{*this};
     bool closed_ = false;
     MusicCloseGate closeGate_;  // a close asked for during a cross-fade

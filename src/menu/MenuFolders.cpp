@@ -1,6 +1,6 @@
-#include "menu/FolderReclaim.h"
+#include "menu/MenuFolders.h"
 
-#include "platform/FolderReclaim.h"
+#include "menu/StartupNames.h"
 
 namespace qv::menu {
 namespace {
@@ -19,8 +19,16 @@ bool isMenuFolderName(std::string_view name) {
     return true;
 }
 
+FolderKind menuFolders(uint32_t firstValue, std::chrono::seconds minimumAge) {
+    FolderKind kind;
+    kind.newName = [firstValue](int attempt) { return GetSUString(firstValue + static_cast<uint32_t>(attempt)); };
+    kind.isOurs = isMenuFolderName;
+    kind.minimumAge = minimumAge;
+    return kind;
+}
+
 int reclaimAbandonedFolders(const std::string& tempPath, std::chrono::seconds minimumAge) {
-    return qv::reclaimAbandonedFolders(tempPath, isMenuFolderName, minimumAge);
+    return TempFolder::reclaimAbandoned(tempPath, menuFolders(0, minimumAge));
 }
 
 }  // namespace qv::menu

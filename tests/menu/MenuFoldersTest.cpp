@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#include "menu/FolderReclaim.h"
-#include "package/FolderWriter.h"
+#include "menu/MenuFolders.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,7 +18,6 @@ TEST(FolderReclaimTest, OnlyAbandonedFoldersOfTheMenuGo) {
         if (old) fs::last_write_time(tmp.path() / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     };
     make("1A2B3C.QVI", true);   // abandoned: goes
-    make("1A2B3D.QVI", true);   // held by a running menu
     make("1A2B3E.QVI", false);  // just made; its menu is about to lock it
     make("NOTHEX.QVI", true);   // not a name the menu gives
     make("1a2b3f.QVI", true);   // lower case: not the menu's
@@ -28,9 +26,10 @@ TEST(FolderReclaimTest, OnlyAbandonedFoldersOfTheMenuGo) {
     fs::create_directory_symlink(tmp.path() / "target", tmp.path() / "1A2B41.QVI");
     fs::last_write_time(tmp.path() / "target", fs::file_time_type::clock::now() - std::chrono::hours(1));
 
-    qv::package::FolderWriter running;
-    ASSERT_TRUE(running.open(tmp.path() / "1A2B3D.QVI"));
-    ASSERT_TRUE(running.lockFolder());
+    qv::TempFolder running;  // held by a running menu
+    ASSERT_FALSE(running.create(tmp.path(), qv::menu::menuFolders(0x1A2B3D)));
+    ASSERT_EQ(running.path().filename(), "1A2B3D.QVI");
+    fs::last_write_time(running.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     EXPECT_EQ(qv::menu::reclaimAbandonedFolders(tmp.path().string() + "/"), 1);
     std::vector<std::string> left;
