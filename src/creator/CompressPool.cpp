@@ -85,8 +85,9 @@ CompressedFile compressFile(package::StreamCompressor& compressor, const Compres
 
 }  // namespace
 
-CompressPool::CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget, std::filesystem::path spillFolder)
-    : jobs_(std::move(jobs)), budget_(budget), spillFolder_(std::move(spillFolder)) {
+CompressPool::CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget, std::filesystem::path spillFolder,
+                           StopToken stop)
+    : jobs_(std::move(jobs)), budget_(budget), spillFolder_(std::move(spillFolder)), stop_(std::move(stop)) {
     const size_t count = std::clamp<size_t>(std::min<size_t>(threads, jobs_.size()), 1, kMaxThreads);
     for (size_t i = 0; i < count && !jobs_.empty(); ++i) {
         try {
@@ -125,6 +126,11 @@ void CompressPool::work() {
             return stopping_ || (started_ < jobs_.size() && (held_ == 0 || held_ + weight(started_) <= budget_));
         });
         if (stopping_) return;
+        if (stopped_ || stop_.requested()) {
+            stopped_ = true;  // next() answers for the files never started
+            changed_.notify_all();
+            return;
+        }
         const size_t index = started_++;
         held_ += weight(index);
         peakHeld_ = std::max(peakHeld_, held_);
@@ -142,13 +148,20 @@ uint64_t CompressPool::peakHeldBytes() {
 }
 
 CompressedFile CompressPool::next() {
+    const auto stoppedFile = [] {
+        CompressedFile stopped;
+        stopped.status = CompressedFile::Status::Stopped;
+        return stopped;
+    };
     if (workers_.empty()) {
+        if (stop_.requested()) return stoppedFile();
         if (!ownCompressor_) ownCompressor_ = std::make_unique<package::StreamCompressor>();
         return compressFile(*ownCompressor_, jobs_.at(taken_++), spillFolder_);
     }
     std::unique_lock lock(mutex_);
     const size_t index = taken_;
-    changed_.wait(lock, [&] { return done_.count(index) > 0; });
+    changed_.wait(lock, [&] { return done_.count(index) > 0 || (stopped_ && index >= started_); });
+    if (done_.count(index) == 0) return stoppedFile();
     CompressedFile result = std::move(done_.at(index));
     done_.erase(index);
     ++taken_;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/FileHandle.h"
+#include "platform/StopToken.h"
 
 namespace qv::package {
 class StreamCompressor;
@@ -25,7 +26,7 @@ class StreamCompressor;
 namespace qv::creator {
 
 struct CompressedFile {
-    enum class Status { Ok, OpenFailed, TooLarge, ReadFailed, OutOfMemory, ZlibFailed, SpillFailed };
+    enum class Status { Ok, OpenFailed, TooLarge, ReadFailed, OutOfMemory, ZlibFailed, SpillFailed, Stopped };
     Status status = Status::Ok;
     uint64_t size = 0;           // original size
     std::vector<uint8_t> bytes;  // the zlib stream, when held in memory
@@ -45,8 +46,10 @@ public:
 
     // spillFolder: where spilled streams go (as unnamed files); empty: the
     // system's temporary folder.
+    // stop: asked before each file; once it is requested no file starts,
+    // and next() answers Stopped for every file not already done.
     CompressPool(std::vector<Job> jobs, unsigned threads, uint64_t budget = kDefaultBudget,
-                 std::filesystem::path spillFolder = {});
+                 std::filesystem::path spillFolder = {}, StopToken stop = {});
     ~CompressPool();  // stops the workers; files not started are never opened
     CompressPool(const CompressPool&) = delete;
     CompressPool& operator=(const CompressPool&) = delete;
@@ -63,6 +66,7 @@ private:
     std::vector<Job> jobs_;
     uint64_t budget_;
     std::filesystem::path spillFolder_;
+    StopToken stop_;
     std::mutex mutex_;
     std::condition_variable changed_;
     size_t started_ = 0;  // files handed to workers
@@ -70,7 +74,8 @@ private:
     uint64_t held_ = 0;   // weight of started files not yet taken
     uint64_t peakHeld_ = 0;
     std::map<size_t, CompressedFile> done_;
-    bool stopping_ = false;
+    bool stopping_ = false;   // the pool goes
+    bool stopped_ = false;    // the stop was requested: no file starts
     std::vector<std::thread> workers_;
     // With no worker thread (none could be started) next() compresses each
     // file itself.

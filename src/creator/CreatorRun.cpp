@@ -115,7 +115,8 @@ std::optional<std::string> CreatorRun::failureLine(const CompressedFile& compres
     if (entry.storedName.size() > package::kMaxNameLength) return errorLine(ErrorNumber::NameTooLong);
     switch (compressed.status) {
         case Status::Ok:
-        case Status::OpenFailed: return std::nullopt;
+        case Status::OpenFailed:
+        case Status::Stopped: return std::nullopt;  // told by packFiles
         case Status::TooLarge: return errorLine(ErrorNumber::SizeOverflow);
         case Status::ReadFailed: return errorLine(ErrorNumber::InputOutput);
         case Status::OutOfMemory:
@@ -170,7 +171,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
         if (auto stopped = copyMenuProgram(output, headerLength)) return stop(result, *stopped);
 
     sink_.setLabel(kLabelScanning);
-    ScriptScanner scanner(sink_);
+    ScriptScanner scanner(sink_, stop_);
     const ScanResult scan = scanner.scan(script.get(), {line.scriptFile, {}, *scriptPath, scriptSize});
     if (scan.status == ScanResult::Status::Aborted) return stop(result, Stop{true, {}});
     if (scan.status == ScanResult::Status::Failed) return fail(result, errorLine(scan.error));
@@ -225,10 +226,10 @@ std::optional<CreatorRun::Stop> CreatorRun::copyMenuProgram(OutputFile& output, 
         case Copy::WriteFailed: return Stop{false, creatingError_, Failure::ofErrno().reason()};
     }
     headerLength = static_cast<uint32_t>(size);
-    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (!goOn()) return Stop{true, {}};
     menuProgram.reset();
     sink_.log(kHeaderCopied);
-    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (!goOn()) return Stop{true, {}};
     return std::nullopt;
 }
 
@@ -241,9 +242,10 @@ std::optional<CreatorRun::Stop> CreatorRun::packFiles(const FileList& files, pac
     std::vector<CompressPool::Job> jobs;
     for (const FileEntry& entry : files) jobs.push_back({entry.file, entry.size});
     CompressPool pool(std::move(jobs), std::max(1u, std::thread::hardware_concurrency()), CompressPool::kDefaultBudget,
-                      spillFolder.empty() ? std::filesystem::path(".") : spillFolder);
+                      spillFolder.empty() ? std::filesystem::path(".") : spillFolder, stop_);
     for (const FileEntry& entry : files) {
         const CompressedFile compressed = pool.next();
+        if (compressed.status == CompressedFile::Status::Stopped) return Stop{true, {}};
         if (auto line = failureLine(compressed, entry)) return Stop{false, *line};
         const package::EntryWriteResult written =
             compressed.spill ? writer.writeSpilledEntry(entry.storedName, compressed.size, compressed.spill.get(),
@@ -252,7 +254,7 @@ std::optional<CreatorRun::Stop> CreatorRun::packFiles(const FileList& files, pac
         if (auto line = failureLine(written.status)) return Stop{false, *line};
         const int64_t percent = compressionPercent(written.compressedSize, static_cast<size_t>(compressed.size));
         sink_.log("Compressed (" + std::to_string(percent) + "%): " + entry.sourcePath);
-        if (!sink_.letEventsThrough()) return Stop{true, {}};
+        if (!goOn()) return Stop{true, {}};
     }
     return std::nullopt;
 }
@@ -263,14 +265,14 @@ std::optional<CreatorRun::Stop> CreatorRun::finish(const CommandLine& line, Outp
     if (writer.writeTrailerSignature() != package::WriteStatus::Ok) return Stop{false, creatingError_};
     const std::string completionError = line.selfRunning ? std::string(kErrorOpeningMenuProgram) : creatingError_;
     if (headerLength != 0) {
-        if (!sink_.letEventsThrough()) return Stop{true, {}};
+        if (!goOn()) return Stop{true, {}};
         if (writer.writeTrailerOffset() != package::WriteStatus::Ok) return Stop{false, completionError};
-        if (!sink_.letEventsThrough()) return Stop{true, {}};
+        if (!goOn()) return Stop{true, {}};
     }
     sink_.setLabel(kLabelWritingToc);
-    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (!goOn()) return Stop{true, {}};
     if (writer.writeHeaderAndToc() != package::WriteStatus::Ok) return Stop{false, completionError};
-    if (!sink_.letEventsThrough()) return Stop{true, {}};
+    if (!goOn()) return Stop{true, {}};
     if (!output.commit()) return Stop{false, completionError, output.failure().reason()};
     return std::nullopt;
 }

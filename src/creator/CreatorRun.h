@@ -13,6 +13,7 @@
 #include "creator/CommandLine.h"
 #include "creator/CompressPool.h"
 #include "creator/CreatorSink.h"
+#include "platform/StopToken.h"
 #include "creator/FileList.h"
 #include "creator/OutputFile.h"
 #include "package/PackageWriter.h"
@@ -47,9 +48,11 @@ int64_t compressionPercent(size_t compressedSize, size_t originalSize);
 class CreatorRun {
 public:
     // programFolder: where the creator itself lives, the last place to look
-    // for the menu program that /S copies.
-    CreatorRun(CreatorSink& sink, std::filesystem::path programFolder)
-        : sink_(sink), programFolder_(std::move(programFolder)) {}
+    // for the menu program that /S copies. stop: asked between the run's
+    // steps and by its compressing workers (the window's abort comes
+    // through the sink as well).
+    CreatorRun(CreatorSink& sink, std::filesystem::path programFolder, StopToken stop = {})
+        : sink_(sink), programFolder_(std::move(programFolder)), stop_(std::move(stop)) {}
 
     RunResult run(std::string_view rawCommandLine);
     // A run on names that need no parsing (they may hold blanks and keep
@@ -86,9 +89,12 @@ private:
     RunResult stop(RunResult result, const Stop& how);
     RunResult fail(RunResult result, std::string_view line, std::string_view reason = {});
     RunResult usage(RunResult result, std::initializer_list<std::string_view> lines);
+    // Lets the window's events through; false once the run is to stop.
+    bool goOn() { return sink_.letEventsThrough() && !stop_.requested(); }
 
     CreatorSink& sink_;
     std::filesystem::path programFolder_;
+    StopToken stop_;
     std::string creatingError_;               // "Error creating <packagefile>"
     std::optional<FileIdentity> outputId_;   // the file the output replaces, if any
 };

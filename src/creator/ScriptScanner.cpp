@@ -18,7 +18,7 @@ bool ScriptScanner::storableName(std::string_view storedName) {
 }
 
 bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
-    if (!sink_.letEventsThrough()) {
+    if (!goOn()) {
         result.status = ScanResult::Status::Aborted;
         return false;
     }
@@ -91,7 +91,7 @@ ScanResult ScriptScanner::scan(std::FILE* script, FileEntry scriptEntry) {
 
     private:
         bool letThrough() {
-            if (scanner_.sink_.letEventsThrough()) return true;
+            if (scanner_.goOn()) return true;
             result_.status = ScanResult::Status::Aborted;
             return false;
         }

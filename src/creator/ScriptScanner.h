@@ -13,6 +13,7 @@
 #include "creator/CreatorTexts.h"
 #include "creator/FileList.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/StopToken.h"
 
 namespace qv::creator {
 
@@ -29,7 +30,7 @@ struct ScanResult {
 
 class ScriptScanner {
 public:
-    explicit ScriptScanner(CreatorSink& sink) : sink_(sink) {}
+    explicit ScriptScanner(CreatorSink& sink, StopToken stop = {}) : sink_(sink), stop_(std::move(stop)) {}
 
     // script: the open script; scriptEntry: its path as named, the file it
     // is and its size (the stored name is filled in here).
@@ -43,7 +44,11 @@ private:
     // False when the run must stop (aborted or the list is full).
     bool takeIn(const std::string& path, ScanResult& result);
 
+    // Lets the window's events through; false once the scan is to stop.
+    bool goOn() { return sink_.letEventsThrough() && !stop_.requested(); }
+
     CreatorSink& sink_;
+    StopToken stop_;
     // Stored name -> the entry that holds it.
     std::unordered_map<std::string, size_t> storedNames_;
     CaseBlindResolver resolver_;  // each folder read once per run

@@ -63,7 +63,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     package::PackageUnpacker::Options options;
     options.stop = StopToken::onStopSignals();
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
-    if (outcome.status == package::UnpackStatus::Stopped) return 128 + stopSignal();
+    if (outcome.status == package::UnpackStatus::Stopped) return stopStatus();
     if (outcome.status != package::UnpackStatus::Ok) {
         const size_t at = outcome.failedIndex;
         if (outcome.status == package::UnpackStatus::WriteFailed)
@@ -79,7 +79,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     check::ScriptChecker checker({scratch.path(), true, beside}, probes);
     checker.setStop(StopToken::onStopSignals());
     const check::CheckStatus status = checker.check(scratch.path() / opened.names.front(), findings);
-    if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
+    if (status == check::CheckStatus::Stopped) return stopStatus();
     if (status != check::CheckStatus::Checked) {
         err << "qvzinfo: cannot read the package's script\n";
         return kUsage;
@@ -110,7 +110,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
     check::ScriptChecker checker({fs::current_path(ec), false, {}}, probes);
     checker.setStop(StopToken::onStopSignals());
     const check::CheckStatus status = checker.check(input, findings);
-    if (status == check::CheckStatus::Stopped) return 128 + stopSignal();
+    if (status == check::CheckStatus::Stopped) return stopStatus();
     if (status != check::CheckStatus::Checked) {
         err << "qvzinfo: cannot read " << escapeControls(input) << "\n";
         return kUsage;

@@ -92,7 +92,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     const size_t at = outcome.failedIndex;
     switch (outcome.status) {
         case package::UnpackStatus::Ok: break;
-        case package::UnpackStatus::Stopped: return 128 + stopSignal();
+        case package::UnpackStatus::Stopped: return stopStatus();
         case package::UnpackStatus::ReadFailed:
             err << "qvzinfo: read error at " << describe(at, names[at]) << "; nothing extracted\n";
             return kUsage;
@@ -110,7 +110,7 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
 
     // 4. All of them to their names, at once as far as a stop goes.
     StopSignalsHeld held;
-    if (const int sig = stopSignal()) return 128 + sig;
+    if (options.stop.requested()) return stopStatus();
     const Failure failure = unpacker.commit();
     for (const std::string& name : unpacker.moved()) out << escapeControls(name) << "\n";
     if (failure) {

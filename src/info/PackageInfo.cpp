@@ -86,7 +86,7 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
     switch (outcome.status) {
         case package::UnpackStatus::Ok: break;
-        case package::UnpackStatus::Stopped: return 128 + stopSignal();
+        case package::UnpackStatus::Stopped: return stopStatus();
         case package::UnpackStatus::ReadFailed:
             err << "qvzinfo: " << path << ": read error at " << describe(outcome.failedIndex, names[outcome.failedIndex])
                 << "\n";

@@ -19,13 +19,13 @@ constexpr size_t kFilesPerCall = 500;
 constexpr size_t kOutputPerFile = 64 + 2 + 4096 + 2;
 
 // sha256sum's lines for the files, run in folder (paths as given).
-Failure sums(const fs::path& folder, const std::vector<std::string>& files, std::string& lines) {
+Failure sums(const fs::path& folder, const std::vector<std::string>& files, std::string& lines, const StopToken& stop) {
     for (size_t start = 0; start < files.size(); start += kFilesPerCall) {
         const size_t end = std::min(files.size(), start + kFilesPerCall);
         std::vector<std::string> command{"env", "-C", folder.string(), "sha256sum", "--"};
         command.insert(command.end(), files.begin() + static_cast<std::ptrdiff_t>(start),
                        files.begin() + static_cast<std::ptrdiff_t>(end));
-        const CommandResult ran = runCommand(command, true, (end - start) * kOutputPerFile);
+        const CommandResult ran = runCommand(command, true, (end - start) * kOutputPerFile, stop);
         if (!ran.succeeded()) return Failure::saying("sha256sum could not sum the files");
         lines += ran.output;
     }
@@ -34,7 +34,7 @@ Failure sums(const fs::path& folder, const std::vector<std::string>& files, std:
 
 }  // namespace
 
-Failure folderSums(const fs::path& root, std::string& lines) {
+Failure folderSums(const fs::path& root, std::string& lines, const StopToken& stop) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
@@ -44,13 +44,13 @@ Failure folderSums(const fs::path& root, std::string& lines) {
         }
     if (ec) return Failure::ofError(ec.value());
     std::sort(files.begin(), files.end());
-    return sums(root, files, lines);
+    return sums(root, files, lines, stop);
 }
 
-Failure writeImageSum(const fs::path& image) {
+Failure writeImageSum(const fs::path& image, const StopToken& stop) {
     std::string line;
     const fs::path folder = image.parent_path().empty() ? fs::path(".") : image.parent_path();
-    if (Failure failure = sums(folder, {image.filename().string()}, line)) return failure;
+    if (Failure failure = sums(folder, {image.filename().string()}, line, stop)) return failure;
     // Written whole, as every output of ours, or not at all.
     creator::OutputFile output;
     if (!output.create(image.string() + ".sha256", false)) return output.failure();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Failure.h"
+#include "platform/StopToken.h"
 
 namespace qv::medium {
 
@@ -15,9 +16,9 @@ inline constexpr std::string_view kSumsName = "SHA256SUMS";
 
 // The text of root's SHA256SUMS (files in the order of their paths), put in
 // sums; the staging folder writes it.
-Failure folderSums(const std::filesystem::path& root, std::string& sums);
+Failure folderSums(const std::filesystem::path& root, std::string& sums, const StopToken& stop);
 
 // Writes IMAGE.sha256 beside the image.
-Failure writeImageSum(const std::filesystem::path& image);
+Failure writeImageSum(const std::filesystem::path& image, const StopToken& stop);
 
 }  // namespace qv::medium

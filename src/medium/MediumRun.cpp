@@ -57,7 +57,7 @@ MediumRun::Failed MediumRun::failWithReason(const std::string& message, const Fa
 }
 
 std::optional<MediumRun::Failed> MediumRun::stopped() const {
-    if (const int sig = stopSignal()) return Failed{128 + sig};
+    if (setup_.stop.requested()) return Failed{stopStatus()};
     return std::nullopt;
 }
 
@@ -75,7 +75,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     const std::optional<std::string> menuName = menuNameFor(line.script);
     if (!menuName) return fail(line.script + ": a menu name cannot be made from this script's name").status;
 
-    creator::CreatorRun creator(log_, setup_.programFolder);
+    creator::CreatorRun creator(log_, setup_.programFolder, setup_.stop);
     const fs::path menuProgram = creator.findMenuProgram();
     const RuntimePlan plan = planRuntime(menuProgram, setup_.sources, setup_.listLibraries);
     if (auto stop = stopped()) return stop->status;
@@ -159,7 +159,7 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto failed = computeFloor(menuProgram, plan, floor)) return failed->status;
     if (setup_.progress) setup_.progress->begin("Copying", bytesOfFiles(copiedSources(plan, disc, licenceSources)));
     staging.setProgress(setup_.progress);
-    staging.setStop(StopToken::onStopSignals());
+    staging.setStop(setup_.stop);
     if (auto failed = fillRuntime(staging, plan)) return failed->status;
     std::vector<std::string> missing = plan.missing;
     if (auto failed = fillLicences(staging, licenceSources, missing)) return failed->status;
@@ -170,7 +170,7 @@ int MediumRun::run(const MediumCommandLine& line) {
         return failWithReason(baseNotePath.string() + ": cannot be written in the staging folder", failure).status;
     if (auto failed = fillDisc(staging, disc)) return failed->status;
     std::string sums;
-    Failure failure = folderSums(staging.path(), sums);
+    Failure failure = folderSums(staging.path(), sums, setup_.stop);
     if (!failure) failure = staging.writeText(kSumsName, sums, kDataMode);
     if (failure) {
         if (auto stop = stopped()) return stop->status;  // sha256sum was ended by the stop
@@ -305,14 +305,14 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
     const IsoResult written =
-        writeIsoImage(staging.path(), label, output.stream(), StopToken::onStopSignals(), mediumKindNamed(line.fit),
+        writeIsoImage(staging.path(), label, output.stream(), setup_.stop, mediumKindNamed(line.fit),
                       setup_.progress, compressedFiles(line.compression, menuName));
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());
     staging.remove();
     // An image goes with its checksum, or not at all.
-    if (const Failure failure = writeImageSum(line.target)) {
+    if (const Failure failure = writeImageSum(line.target, setup_.stop)) {
         std::error_code ignored;
         fs::remove(line.target, ignored);
         if (auto stop = stopped()) return stop;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "creator/CreatorSink.h"
+#include "platform/StopToken.h"
 #include "medium/DiscFiles.h"
 #include "medium/MediumCommandLine.h"
 #include "medium/PackageLicences.h"
@@ -49,6 +50,8 @@ struct MediumSetup {
     std::function<int(const std::string& script)> checkScript;
     // Where copying and writing show how far they are (borrowed; none: not shown).
     ProgressLine* progress = nullptr;
+    // Asked between steps and pieces, and by the helpers' waits.
+    StopToken stop = StopToken::onStopSignals();
 };
 
 // The setup of the installed program: Qt's plugin folder as built, the
@@ -64,7 +67,7 @@ public:
         : log_(log), err_(err), setup_(std::move(setup)) {}
 
     // The exit status: 0 complete, 1 written but files missing, 2 failure,
-    // 128 + signal after a stop signal.
+    // 128 + signal after a stop.
     int run(const MediumCommandLine& line);
 
 private:

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 
-#include "platform/StopSignals.h"
 #include "platform/UniqueFd.h"
 
 extern char** environ;
@@ -24,14 +23,15 @@ constexpr size_t kReadPiece = 64 * 1024;
 // kernel has none (then the wait blocks without watching for a stop).
 int childEndFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
-// Blocks until one of the descriptors is readable; which one, or -1.
-int waitForEither(int first, int second) {
+// Blocks until one of the descriptors is readable (the second: a stop's
+// wake descriptor, or -1); which one, or -1 for a stop or a failure.
+int waitForEither(int first, int second, const StopToken& stop) {
     pollfd fds[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
     const nfds_t count = second >= 0 ? 2 : 1;
     for (;;) {
         const int ready = poll(fds, count, -1);
         if (ready < 0 && errno == EINTR) {
-            if (stopSignal() != 0) return -1;
+            if (stop.requested()) return -1;
             continue;
         }
         if (ready < 0) return -1;
@@ -57,12 +57,11 @@ CommandResult reap(pid_t pid, CommandResult result) {
 
 }  // namespace
 
-CommandResult runCommand(const std::vector<std::string>& arguments, bool collectOutput, size_t maxOutput) {
+CommandResult runCommand(const std::vector<std::string>& arguments, bool collectOutput, size_t maxOutput,
+                         const StopToken& stop) {
     CommandResult result;
-    if (arguments.empty() || stopSignal() != 0) {
-        if (stopSignal() != 0) result.status = CommandResult::Status::Stopped;
-        return result;
-    }
+    if (stop.requested()) result.status = CommandResult::Status::Stopped;
+    if (arguments.empty() || stop.requested()) return result;
     int pipeFds[2] = {-1, -1};
     if (collectOutput && pipe2(pipeFds, O_CLOEXEC) != 0) return result;
     UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
@@ -95,11 +94,11 @@ CommandResult runCommand(const std::vector<std::string>& arguments, bool collect
     writeEnd.reset();
     if (spawned != 0) return result;
 
-    const int stopFd = stopSignalFd();
+    const int stopFd = stop.wakeFd();
     if (collectOutput) {
         std::string piece(kReadPiece, '\0');
         for (;;) {
-            if (waitForEither(readEnd.get(), stopFd) != readEnd.get()) {
+            if (waitForEither(readEnd.get(), stopFd, stop) != readEnd.get()) {
                 result.status = CommandResult::Status::Stopped;
                 break;
             }
@@ -116,7 +115,7 @@ CommandResult runCommand(const std::vector<std::string>& arguments, bool collect
     }
     if (result.status == CommandResult::Status::NotStarted) {
         const UniqueFd endFd(childEndFd(pid));
-        if (endFd && waitForEither(endFd.get(), stopFd) != endFd.get()) result.status = CommandResult::Status::Stopped;
+        if (endFd && waitForEither(endFd.get(), stopFd, stop) != endFd.get()) result.status = CommandResult::Status::Stopped;
     }
     if (result.status == CommandResult::Status::Stopped || result.status == CommandResult::Status::TooMuchOutput)
         kill(pid, SIGKILL);

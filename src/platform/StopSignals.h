@@ -43,6 +43,8 @@ private:
 int stopSignalFd();
 // The signal received, or 0.
 int stopSignal();
+// A program's exit status after a stop: 128 + the signal.
+inline int stopStatus() { return 128 + stopSignal(); }
 // Empties the pipe after it became readable.
 void drainStopSignalFd();
 

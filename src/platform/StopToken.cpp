@@ -27,7 +27,13 @@ StopToken StopToken::when(std::function<bool()> rule) {
 StopToken StopToken::alsoOn(const StopToken& other) const {
     if (other.never()) return *this;
     if (never()) return other;
-    return when([mine = *this, theirs = other] { return mine.requested() || theirs.requested(); });
+    StopToken both = when([mine = *this, theirs = other] { return mine.requested() || theirs.requested(); });
+    both.signals_ = signals_ || other.signals_;  // its wake descriptor too
+    return both;
+}
+
+int StopToken::wakeFd() const {
+    return signals_ ? stopSignalFd() : -1;
 }
 
 bool StopToken::requested() const {

@@ -47,8 +47,6 @@ qv::menu::LocalTime localTimeNow() {
     return {now.year, now.month, now.day, static_cast<int>(now.secondsSinceMidnight * 10)};  // tenths, rounded down
 }
 
-int signalStatus() { return 128 + qv::stopSignal(); }
-
 // The temporary folder the deadline thread removes, once it exists.
 struct FolderToRemove {
     std::mutex mutex;
@@ -59,7 +57,7 @@ struct FolderToRemove {
 // waiting for anything still starting (the sound output's search above all).
 [[noreturn]] void endAfterSignal(const std::string& tempFolder) {
     qv::TempFolder::removeAt(tempFolder);
-    std::_Exit(signalStatus());
+    std::_Exit(qv::stopStatus());
 }
 
 constexpr const char* kUsage =
@@ -172,7 +170,7 @@ int main(int argc, char** argv) {
             if (loaded) qv::TempFolder::removeAt(window.state().tempFolder);
             // Ends every running event loop, an error box's included; start-up
             // then sees the stop request and winds down.
-            QCoreApplication::exit(signalStatus());
+            QCoreApplication::exit(qv::stopStatus());
         });
     }
 

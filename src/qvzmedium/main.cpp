@@ -32,12 +32,11 @@ public:
         qv::creator::writeLogLine(line);
     }
     void setLabel(std::string_view) override {}
-    bool letEventsThrough() override { return !stop_.requested(); }
+    bool letEventsThrough() override { return true; }  // the run's stop is its setup's
     bool quiet = false;
 
 private:
     qv::medium::ProgressLine& progress_;
-    qv::StopToken stop_ = qv::StopToken::onStopSignals();
 };
 
 

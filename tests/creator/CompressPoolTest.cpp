@@ -1,7 +1,8 @@
-// The creator's compress pool: results in list order, the bytes it holds kept within its budget, and work done without threads when none can start.
+// The creator's compress pool: results in list order, the bytes it holds kept within its budget, a stop that starts no further file, and work done without threads when none can start.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <vector>
 
 #include "creator/CompressPool.h"
@@ -60,6 +61,22 @@ TEST_F(CompressPoolTest, AFileLargerThanTheBudgetGoesAlone) {
     CompressPool pool(files(3, 2 << 20), 3, 1 << 20);
     EXPECT_TRUE(allBack(pool));
     EXPECT_LT(pool.peakHeldBytes(), 4ull << 20);
+}
+
+// A stop requested once the first result is taken: every file still to come
+// answers Stopped (none waits for work no worker will start), with one
+// worker or several.
+TEST_F(CompressPoolTest, AStopStartsNoFurtherFile) {
+    const auto jobs = files(12, 100000);
+    for (unsigned threads : {1u, 4u}) {
+        std::atomic<bool> stop{false};
+        CompressPool pool(jobs, threads, 1 << 20, {}, qv::StopToken::onFlag(stop));
+        ASSERT_EQ(pool.next().status, CompressedFile::Status::Ok);
+        stop = true;
+        size_t stopped = 0;
+        for (size_t i = 1; i < jobs.size(); ++i) stopped += pool.next().status == CompressedFile::Status::Stopped;
+        EXPECT_GT(stopped, 0u) << threads << " threads";
+    }
 }
 
 TEST_F(CompressPoolTest, WithoutThreadsNextDoesTheWork) {
