@@ -52,25 +52,17 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     // Unsafe names are the checker's finding, not files of ours; of a
     // repeated name the last entry is the one written, as by the menu.
     for (const size_t i : opened.plan.refused)
-        out << escapeControls(input) << ":1: error: " << describe(i, opened.names[i])
+        out << escapeControls(input) << ":1: error: " << package::describeEntry(i, opened.names[i])
             << " has a name the menu refuses to unpack\n";
-    if (const auto free = package::freeSpaceOf(scratch.path()); free && opened.plan.bytes > *free) {
-        err << "qvzinfo: cannot unpack the package to check it: its " << opened.plan.bytes
-            << " bytes do not fit the " << *free << " free in " << escapeControls(scratch.path().string()) << "\n";
-        return kUsage;
-    }
     package::PackageUnpacker unpacker(opened.plan, &folder, fileno(opened.file.get()));
     package::PackageUnpacker::Options options;
     options.stop = StopToken::onStopSignals();
+    options.freeSpace = [&] { return package::freeSpaceOf(scratch.path()); };
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
     if (outcome.status == package::UnpackStatus::Stopped) return stopStatus();
     if (outcome.status != package::UnpackStatus::Ok) {
-        const size_t at = outcome.failedIndex;
-        if (outcome.status == package::UnpackStatus::WriteFailed)
-            err << "qvzinfo: cannot unpack " << describe(at, opened.names[at]) << ": " << outcome.failure.reason()
-                << "\n";
-        else
-            err << "qvzinfo: " << describe(at, opened.names[at]) << " is damaged\n";
+        for (const std::string& line : package::describeOutcome(outcome, opened.plan, scratch.path().string()))
+            err << "qvzinfo: cannot unpack the package to check it: " << line << "\n";
         return kUsage;
     }
     std::vector<check::Finding> findings;

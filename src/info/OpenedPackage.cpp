@@ -8,10 +8,6 @@
 
 namespace qv::info {
 
-std::string describe(size_t index, const std::string& name) {
-    return "entry " + std::to_string(index) + " (" + escapeControls(name) + ")";
-}
-
 std::string locateFaultText(const package::LocateResult& found) {
     using package::LocateFault;
     const std::string length = std::to_string(found.fileLength);

@@ -34,9 +34,6 @@ struct OpenedPackage {
 // kUsage) or is damaged (kDamaged).
 std::unique_ptr<OpenedPackage> openPackage(const std::string& path, std::ostream& err, int& status);
 
-// "entry 3 (NAME)", the name shown with its control characters escaped.
-std::string describe(size_t index, const std::string& name);
-
 // What is wrong with a file that is not a sound package, in words.
 std::string locateFaultText(const package::LocateResult& found);
 

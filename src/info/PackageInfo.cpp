@@ -71,33 +71,21 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
         out << "damaged: no entries, so no menu script\n";
         return kDamaged;
     }
-    if (!opened->plan.refused.empty()) {
-        const size_t unsafe = opened->plan.refused.front();
-        out << "damaged: " << describe(unsafe, names[unsafe]) << ": not a plain file name\n";
-        return kDamaged;
-    }
     // Every entry is checked as the menu unpacks it, repeated names too.
-    package::UnpackPlan plan = opened->plan;
-    plan.written.assign(names.size(), true);
-    package::PackageUnpacker unpacker(plan, nullptr, fileno(opened->file.get()));
+    package::PackageUnpacker unpacker(opened->plan, nullptr, fileno(opened->file.get()));
     package::PackageUnpacker::Options options;
     options.into = package::PackageUnpacker::Into::Nowhere;
     options.stop = StopToken::onStopSignals();
+    options.repeated = package::PackageUnpacker::Options::Repeated::Every;
+    options.refusedNames = package::PackageUnpacker::Options::RefusedNames::RefuseAll;
     const package::PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    const std::vector<std::string> told = package::describeOutcome(outcome, opened->plan, ".");
     switch (outcome.status) {
         case package::UnpackStatus::Ok: break;
         case package::UnpackStatus::Stopped: return stopStatus();
-        case package::UnpackStatus::ReadFailed:
-            err << "qvzinfo: " << path << ": read error at " << describe(outcome.failedIndex, names[outcome.failedIndex])
-                << "\n";
-            return kUsage;
-        case package::UnpackStatus::OutOfMemory:
-            err << "qvzinfo: " << path << ": out of memory\n";
-            return kUsage;
-        default:
-            out << "damaged: " << describe(outcome.failedIndex, names[outcome.failedIndex])
-                << ": its content does not inflate to its size\n";
-            return kDamaged;
+        case package::UnpackStatus::Damaged: out << told.front() << "\n"; return kDamaged;
+        case package::UnpackStatus::Refused: out << "damaged: " << told.front() << "\n"; return kDamaged;
+        default: err << "qvzinfo: " << escapeControls(path) << ": " << told.front() << "\n"; return kUsage;
     }
     out << "OK\n";
     return kSound;

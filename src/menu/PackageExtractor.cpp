@@ -63,9 +63,6 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     package::UnpackPlan plan;
     const package::ReadStatus planned = package::planUnpack(reader, plan);
     if (planned != package::ReadStatus::Ok) return fromRead(planned);
-    if (!plan.refused.empty()) return Status::Failed;
-    if (freeSpace_)
-        if (const auto free = freeSpace_(tempFolder_); free && plan.bytes > *free) return Status::Failed;
     if (!plan.names.empty()) scriptPath_ = tempFolder_ + plan.names.front();
 
     // The bar is redrawn (and window events let through) only when its
@@ -73,6 +70,9 @@ PackageExtractor::Status PackageExtractor::run(std::FILE* file, const package::P
     int drawn = -1;
     package::PackageUnpacker::Options options;
     options.stop = stop_;
+    // Every name must be a plain file name, and the files must fit.
+    options.refusedNames = package::PackageUnpacker::Options::RefusedNames::RefuseAll;
+    if (freeSpace_) options.freeSpace = [this] { return freeSpace_(tempFolder_); };
     options.progress = [&](uint64_t consumed) {
         const int x = barWidth(consumed, total);
         if (!showProgress || !progress_.draw || x == drawn) return;

@@ -29,7 +29,8 @@ struct EntrySpan {
     uint32_t size = 0;        // its content
 };
 
-enum class UnpackStatus { Ok, Damaged, ReadFailed, WriteFailed, OutOfMemory, Stopped };
+// Refused: the policy refused the unpacking before a byte was written.
+enum class UnpackStatus { Ok, Damaged, ReadFailed, WriteFailed, OutOfMemory, Stopped, Refused };
 
 class EntryUnpacker {
 public:

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "package/EntryName.h"
+#include "platform/AsciiText.h"
 
 namespace qv::package {
 
@@ -50,7 +51,56 @@ PackageUnpacker::~PackageUnpacker() {
     for (const UnpackPool::Temporary& file : temporaries_) folder_->remove(file.temporary);
 }
 
+std::vector<PackageUnpacker::Refusal> PackageUnpacker::choose(const Options& options) {
+    using Why = Refusal::Why;
+    std::vector<Refusal> refusals;
+    if (options.refusedNames == Options::RefusedNames::RefuseAll)
+        for (const size_t i : plan_.refused) refusals.push_back({Why::NotPlain, i, plan_.names[i]});
+    const size_t count = plan_.names.size();
+    if (options.repeated == Options::Repeated::Every) {
+        written_.assign(count, true);
+        for (const size_t i : plan_.refused) written_[i] = false;
+    } else if (options.wanted.empty()) {
+        written_ = plan_.written;
+    } else {
+        UnpackPlan chosen = plan_;
+        chooseEntries(chosen, [&](const std::string& name) {
+            return std::any_of(options.wanted.begin(), options.wanted.end(),
+                               [&](const std::string& wanted) { return equalsIgnoringCase(wanted, name); });
+        });
+        written_ = std::move(chosen.written);
+        for (const std::string& wanted : options.wanted) {
+            bool found = false;
+            for (size_t i = 0; i < count && !found; ++i) found = written_[i] && equalsIgnoringCase(wanted, plan_.names[i]);
+            if (!found) refusals.push_back({Why::NoSuchEntry, 0, wanted});
+        }
+    }
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!written_[i]) continue;
+        bytes += plan_.spans[i].size;
+        if (!folder_) continue;
+        FileIdentity identity;
+        switch (folder_->inspect(plan_.names[i], &identity)) {
+            case FolderWriter::Existing::None: break;
+            case FolderWriter::Existing::Other: refusals.push_back({Why::NotAFile, i, plan_.names[i]}); break;
+            case FolderWriter::Existing::RegularFile:
+                if (options.keep && identity == *options.keep) refusals.push_back({Why::IsThePackage, i, plan_.names[i]});
+                else if (options.existing == Options::Existing::Refuse) refusals.push_back({Why::Exists, i, plan_.names[i]});
+                break;
+        }
+    }
+    if (options.freeSpace)
+        if (const auto free = options.freeSpace(); free && bytes > *free) refusals.push_back({Why::NoRoom, 0, {}, bytes, *free});
+    return refusals;
+}
+
 PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
+    if (std::vector<Refusal> refusals = choose(options); !refusals.empty()) {
+        Outcome refused{UnpackStatus::Refused, refusals.front().index, {}, {}};
+        refused.refusals = std::move(refusals);
+        return refused;
+    }
     const size_t count = plan_.names.size();
     // The largest first: a large entry handed over last would leave the
     // other workers idle while it alone goes on (each name is written once,
@@ -71,9 +121,9 @@ PackageUnpacker::Outcome PackageUnpacker::unpack(const Options& options) {
         if (options.stop.requested()) {
             pool.stop();
             pool.finish();
-            return {UnpackStatus::Stopped, i, {}};
+            return {UnpackStatus::Stopped, i, {}, {}};
         }
-        if (!plan_.written[i]) {
+        if (!written_[i]) {
             skipped += plan_.names[i].size() + static_cast<uint64_t>(plan_.spans[i].storedSize);
             continue;
         }
@@ -107,6 +157,47 @@ Failure PackageUnpacker::commit() {
     }
     temporaries_.clear();
     return {};
+}
+
+std::string describeEntry(size_t index, const std::string& name) {
+    return "entry " + std::to_string(index) + " (" + escapeControls(name) + ")";
+}
+
+std::vector<std::string> describeOutcome(const PackageUnpacker::Outcome& outcome, const UnpackPlan& plan,
+                                         const std::string& folderShown, const std::string& existsHint) {
+    using Why = PackageUnpacker::Refusal::Why;
+    const auto entry = [&](size_t index) { return describeEntry(index, plan.names.at(index)); };
+    const auto inFolder = [&](const std::string& name) { return escapeControls(folderShown + "/" + name); };
+    const size_t at = outcome.failedIndex;
+    switch (outcome.status) {
+        case UnpackStatus::Ok: return {};
+        case UnpackStatus::Stopped: return {"stopped"};
+        case UnpackStatus::ReadFailed: return {"read error at " + entry(at)};
+        case UnpackStatus::Damaged: return {"damaged: " + entry(at) + ": its content does not inflate to its size"};
+        case UnpackStatus::OutOfMemory: return {"out of memory at " + entry(at)};
+        case UnpackStatus::WriteFailed:
+            return {inFolder(plan.names.at(at)) + ": cannot be written: " + outcome.failure.reason()};
+        case UnpackStatus::Refused: break;
+    }
+    std::vector<std::string> lines;
+    for (const PackageUnpacker::Refusal& refusal : outcome.refusals) switch (refusal.why) {
+            case Why::NotPlain: lines.push_back(entry(refusal.index) + ": not a plain file name"); break;
+            case Why::NoSuchEntry: lines.push_back(escapeControls(refusal.name) + ": no such entry"); break;
+            case Why::Exists:
+                lines.push_back(inFolder(refusal.name) + ": exists" + (existsHint.empty() ? "" : " (" + existsHint + ")"));
+                break;
+            case Why::NotAFile:
+                lines.push_back(inFolder(refusal.name) + ": is a symbolic link, a folder or a special file: it is never replaced");
+                break;
+            case Why::IsThePackage:
+                lines.push_back(inFolder(refusal.name) + ": is the package being extracted: it is never replaced");
+                break;
+            case Why::NoRoom:
+                lines.push_back("its " + std::to_string(refusal.needed) + " bytes do not fit the " +
+                                std::to_string(refusal.free) + " free in " + escapeControls(folderShown));
+                break;
+        }
+    return lines;
 }
 
 }  // namespace qv::package

@@ -1,4 +1,4 @@
-// The one extraction engine: its plan (last of each name, refused names, chosen names), unpacking under names, into temporaries committed or not, and nowhere.
+// The one extraction engine: its plan (last of each name, refused names, chosen names), each caller's policy decided before writing and told in one set of words, unpacking under names, into temporaries committed or not, and nowhere.
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "package/PackageLocator.h"
 #include "package/PackageUnpacker.h"
 #include "platform/FileHandle.h"
+#include "platform/FileIdentity.h"
 #include "support/CompressedPackage.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,82 @@ TEST_F(PackageUnpackerTest, AStopEndsBeforeTheNextEntry) {
     PackageUnpacker unpacker(plan, &folder, fileno(file.get()));
     EXPECT_EQ(unpacker.unpack(options).status, UnpackStatus::Stopped);
     EXPECT_LE(listing().size(), 1u);
+}
+
+// The policy a caller chooses, decided before a byte is written: what each
+// refuses, in the one set of words, and that nothing is written then.
+struct PolicyCase {
+    const char* name;
+    void (*configure)(PackageUnpacker::Options& options, const fs::path& out);
+    std::vector<std::string> told;  // empty: unpacked
+};
+
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
+
+class UnpackPolicyTest : public PackageUnpackerTest, public testing::WithParamInterface<PolicyCase> {};
+
+TEST_P(UnpackPolicyTest, RefusesBeforeWritingAndSaysWhy) {
+    open();
+    const PolicyCase& c = GetParam();
+    PackageUnpacker::Options options;
+    c.configure(options, dir.path() / "out");
+    const std::set<std::string> before = listing();
+    PackageUnpacker unpacker(plan, &folder, fileno(file.get()));
+    const PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    EXPECT_EQ(describeOutcome(outcome, plan, "out", "--force replaces it"), c.told);
+    if (c.told.empty()) {
+        EXPECT_EQ(outcome.status, UnpackStatus::Ok);
+    } else {
+        EXPECT_EQ(outcome.status, UnpackStatus::Refused);
+        EXPECT_EQ(listing(), before) << "nothing written";
+    }
+}
+
+using Options = PackageUnpacker::Options;
+INSTANTIATE_TEST_SUITE_P(
+    Policies, UnpackPolicyTest,
+    testing::Values(
+        PolicyCase{"refused_names_left_out", [](Options&, const fs::path&) {}, {}},
+        PolicyCase{"refused_names_refuse_all",
+                   [](Options& o, const fs::path&) { o.refusedNames = Options::RefusedNames::RefuseAll; },
+                   {"entry 3 (x/y): not a plain file name"}},
+        PolicyCase{"named_entries_must_be_there",
+                   [](Options& o, const fs::path&) { o.wanted = {"A", "gone", "x/y"}; },
+                   {"gone: no such entry", "x/y: no such entry"}},
+        PolicyCase{"a_file_in_the_way",
+                   [](Options&, const fs::path& out) { qv::test::TempDir::writeTo(out / "c", {'x'}); },
+                   {"out/c: exists (--force replaces it)"}},
+        PolicyCase{"a_file_in_the_way_replaced",
+                   [](Options& o, const fs::path& out) {
+                       qv::test::TempDir::writeTo(out / "c", {'x'});
+                       o.existing = Options::Existing::ReplaceFiles;
+                       o.into = PackageUnpacker::Into::Temporaries;
+                   },
+                   {}},
+        PolicyCase{"a_folder_or_the_package_never_replaced",
+                   [](Options& o, const fs::path& out) {
+                       fs::create_directory(out / "a");
+                       qv::test::TempDir::writeTo(out / "B", {'p'});
+                       o.keep = qv::identityOf(out / "B");
+                       o.existing = Options::Existing::ReplaceFiles;
+                   },
+                   {"out/B: is the package being extracted: it is never replaced",
+                    "out/a: is a symbolic link, a folder or a special file: it is never replaced"}},
+        PolicyCase{"too_little_room",
+                   [](Options& o, const fs::path&) { o.freeSpace = [] { return std::optional<uint64_t>(1000); }; },
+                   {"its 3150935 bytes do not fit the 1000 free in out"}}),
+    [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PackageUnpackerTest, EveryEntryOfARepeatedNameIsReadWhenAsked) {
+    open(0);  // the first "a", which the last one would hide
+    PackageUnpacker unpacker(plan, nullptr, fileno(file.get()));
+    PackageUnpacker::Options options;
+    options.into = PackageUnpacker::Into::Nowhere;
+    EXPECT_EQ(unpacker.unpack(options).status, UnpackStatus::Ok);
+    options.repeated = PackageUnpacker::Options::Repeated::Every;
+    const PackageUnpacker::Outcome outcome = unpacker.unpack(options);
+    EXPECT_EQ(describeOutcome(outcome, plan, "."),
+              std::vector<std::string>{"damaged: entry 0 (a): its content does not inflate to its size"});
 }
 
 }  // namespace
