@@ -6,12 +6,8 @@
 #include <set>
 
 #include "check/FindingWords.h"
-#include "music/Module1.h"
-#include "package/EntryName.h"
-#include "package/PackageFormat.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
-#include "platform/FileHandle.h"
 #include "platform/ProcessStarter.h"
 #include "script/ColorNames.h"
 #include "script/ItemAction.h"
@@ -58,7 +54,6 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     sections_.clear();
     firstOfKey_.clear();
     files_.clear();
-    stored_.clear();
     switch (readScript(script.string(), *this, stop_)) {
         case ScriptRead::Read:
         case ScriptRead::Ended: break;
@@ -88,8 +83,8 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     while (!open.empty()) {
         const Section* page = open.back();
         open.pop_back();
-        for (const auto& [line, value] : page->items) {
-            const ItemAction action = itemAction(splitItemFields(value)[3]);
+        for (const ScriptEntry& item : page->items) {
+            const ItemAction action = itemAction(item.fields()[3]);
             if (action.kind != ItemAction::Kind::Menu) continue;
             const Section* target = findSection(action.argument);
             if (target && reached.insert(target->key).second) open.push_back(target);
@@ -172,7 +167,7 @@ bool ScriptChecker::entry(const SectionHeader*, const ScriptEntry& entry) {
     Section& section = sections_.back();
     ++section.keyLines;
     if (!section.first) return true;
-    if (entry.isItem()) section.items.emplace_back(entry.line, entry.value);
+    if (entry.isItem()) section.items.push_back(entry);
     else checkKey(section, entry);
     return true;
 }
@@ -190,15 +185,17 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode, const 
     const int mode = section.mode.value_or(defaultMode);
     const int limit = itemLimit(mode);
     int items = 0;
-    for (const auto& [line, value] : section.items) {
+    std::vector<std::pair<int, std::string>> values;
+    for (const ScriptEntry& item : section.items) {
+        values.emplace_back(item.line, item.value);
         if (++items == limit + 1)
-            add("limit", line, true, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
+            add("limit", item.line, true, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
                                 " items: this item and the ones after it are not shown");
-        checkItem(value, line);
+        checkItem(item);
     }
     if (!defaults && section.key == sectionLookupKey(kDefaultSection)) return;  // not a page of its own
     const auto& about = section.about ? section.about : defaults ? defaults->about : std::nullopt;
-    for (const LayoutFinding& finding : checkPageLayout(mode, section.items, about, probes_.textWidth))
+    for (const LayoutFinding& finding : checkPageLayout(mode, values, about, probes_.textWidth))
         add("layout", finding.line, false, finding.text);
 }
 
@@ -247,7 +244,7 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
     std::string shown;
     if (known->kind == KeyKind::Text) shown = value;
     if (known->kind == KeyKind::Item) {
-        const ItemFields fields = splitItemFields(value);
+        const ItemFields fields = entry.fields();
         shown = fields[0] + fields[1] + fields[2];
     }
     if (std::any_of(shown.begin(), shown.end(), isControlByte))
@@ -281,13 +278,13 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
         add("program", line, false, "program " + inQuotes(program) + " is neither beside the menu nor on the PATH");
 }
 
-void ScriptChecker::checkItem(const std::string& value, int line) {
-    const std::string caption = value.substr(0, value.find('|'));
-    if (caption.empty() || caption == "-") return;  // a spacer
-    const size_t fields = static_cast<size_t>(std::count(value.begin(), value.end(), '|')) + 1;
+void ScriptChecker::checkItem(const ScriptEntry& item) {
+    if (item.isSpacer()) return;
+    const int line = item.line;
+    const size_t fields = item.fieldCount();
     if (fields != kItemFields)
         add("fields", line, false, "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)");
-    const ItemFields parts = splitItemFields(value);
+    const ItemFields parts = item.fields();
     checkFile(parts[kIconField], line, false);
     checkFile(parts[kPreviewField], line, false);
     const std::string& command = parts[3];
@@ -332,50 +329,7 @@ void ScriptChecker::checkItem(const std::string& value, int line) {
 
 void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     if (value.empty() || value[0] == '#') return;  // nothing named, or a path of the user's machine
-    auto found = files_.find({value, music});
-    if (found == files_.end()) found = files_.emplace(std::make_pair(value, music), judgeFile(value, music)).first;
-    for (const auto& [kind, text] : found->second.errors) add(kind, line, true, text);
-}
-
-// Looked at once per name: the probes may decode a large picture.
-ScriptChecker::FileVerdict ScriptChecker::judgeFile(const std::string& value, bool music) {
-    FileVerdict verdict;
-    const std::string stored = toUpperAscii(fileNamePart(value));
-    const char* const kind = music ? "music" : "file";
-    if (stored.size() > package::kMaxNameLength || !package::isPlainFileName(stored)) {
-        verdict.errors.emplace_back(kind, "a package cannot hold the name " + inQuotes(value));
-        return verdict;
-    }
-    const auto found = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
-    if (!found || !openRegularFile(*found)) {
-        verdict.errors.emplace_back(kind, "file " + inQuotes(value) + " does not exist");
-        return verdict;
-    }
-    if (!place_.packaged) {
-        // A package stores file names only: the packed menu looks for the
-        // folder, and two files of one name become one.
-        if (fileNamePart(value).size() != value.size())
-            verdict.errors.emplace_back("folder", "file " + inQuotes(value) + " is packed as " + stored +
-                                                      ", without its folder: the packed menu looks for it under the "
-                                                      "folder and does not find it");
-        std::error_code ec;
-        const std::string file = std::filesystem::weakly_canonical(*found, ec).string();
-        const auto [first, isNew] = stored_.emplace(stored, std::make_pair(file, value));
-        if (!isNew && first->second.first != file)
-            verdict.errors.emplace_back("clash", "files " + inQuotes(first->second.second) + " and " + inQuotes(value) +
-                                                     " are both packed as " + stored +
-                                                     ": the package keeps the first, and the menu shows it for both");
-    }
-    if (music) {
-        if (music::Module1::musicFileType(found->string()) == music::Module1::FileType::None)
-            verdict.errors.emplace_back(kind, "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)");
-        else if (probes_.musicOpens && !probes_.musicOpens(found->string()))
-            verdict.errors.emplace_back(kind, "music " + inQuotes(value) + " cannot be played");
-    } else if (probes_.pictureProblem) {
-        if (const std::string problem = probes_.pictureProblem(found->string()); !problem.empty())
-            verdict.errors.emplace_back(kind, "picture " + inQuotes(value) + " is not shown: " + problem);
-    }
-    return verdict;
+    for (const auto& [kind, text] : files_.judge(value, music)) add(kind, line, true, text);
 }
 
 bool ScriptChecker::hasSection(std::string_view name) const {

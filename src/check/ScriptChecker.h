@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check/FileJudge.h"
 #include "check/PageLayoutCheck.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/StopToken.h"
@@ -29,29 +30,6 @@ struct Finding {
     int line = 0;  // 1-based
     bool error = false;
     std::string text;
-};
-
-struct CheckProbes {
-    // Why the menu cannot show the picture in the file (empty: it can), and
-    // whether it can play the music in it.
-    std::function<std::string(const std::string& path)> pictureProblem;
-    std::function<bool(const std::string& path)> musicOpens;
-    // The program a RUN command names, found as the menu would start it.
-    std::function<bool(const std::string& program)> programFound;
-    // A text's width in the menu's font (see PageLayoutCheck); none: texts
-    // are not measured.
-    TextWidth textWidth = {};
-};
-
-struct CheckPlace {
-    // Where names without "#" are looked for: the script's folder for a
-    // plain script (as the creator packs it), the unpacked folder for a
-    // package.
-    std::filesystem::path fileFolder;
-    bool packaged = false;  // a package's script: names are its entries
-    // Where INF files and RUN programs are looked for: the folder the menu
-    // runs in (beside the package on a medium). Empty: fileFolder.
-    std::filesystem::path runFolder;
 };
 
 enum class CheckStatus { Checked, Unreadable, Stopped };
@@ -94,14 +72,10 @@ private:
         int headerLine = 0;
         bool first = true;
         size_t keyLines = 0;
-        std::vector<std::pair<int, std::string>> items;  // line, value
+        std::vector<ScriptEntry> items;
         std::optional<int> mode;                         // its last valid ITEMALIGNMODE
         std::optional<std::pair<int, std::string>> about;  // its last ABOUTTEXT (line, value, cut to a bound)
         int droppedLine = 0;                               // its first line past the 31st item
-    };
-    // What one named file turned out to be, kept so that it is looked at once.
-    struct FileVerdict {
-        std::vector<std::pair<const char*, std::string>> errors;  // kind, text
     };
     // The script as it is read.
     bool header(const SectionHeader& header) override;
@@ -110,10 +84,9 @@ private:
     const Section* findSection(std::string_view name) const;
     void checkSection(const Section& section, int defaultMode, const Section* defaults);
     void checkKey(Section& section, const ScriptEntry& entry);
-    void checkItem(const std::string& value, int line);
+    void checkItem(const ScriptEntry& item);
     void checkRun(const std::vector<std::string>& arguments, int line);
     void checkFile(const std::string& value, int line, bool music);
-    FileVerdict judgeFile(const std::string& value, bool music);
     // kind: the finding's kind, for the summing up.
     void add(const char* kind, int line, bool error, std::string text);
     bool stopRequested() const { return stop_.requested(); }
@@ -131,9 +104,8 @@ private:
     std::map<std::string, KindCount> kinds_;
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> firstOfKey_;  // a section's key -> its first section
-    std::map<std::pair<std::string, bool>, FileVerdict> files_;  // (name as written, music) -> verdict
     CaseBlindResolver resolver_;  // each folder listed once, however many names look into it
-    std::map<std::string, std::pair<std::string, std::string>> stored_;  // stored name -> (file, name as written)
+    FileJudge files_{place_, probes_, resolver_};
     std::map<std::string, PageSeen> pages_;  // of the first sections read, by the menu's key
 };
 

@@ -106,8 +106,8 @@ std::vector<CommandTarget> commandTargets(std::FILE* script) {
     public:
         bool entry(const SectionHeader*, const ScriptEntry& entry) override {
             if (!entry.isItem()) return true;
-            const ItemFields fields = splitItemFields(entry.value);
-            if (fields[0].empty() || fields[0] == "-") return true;  // a spacer starts nothing
+            if (entry.isSpacer()) return true;  // a spacer starts nothing
+            const ItemFields fields = entry.fields();
             const SplitCommand command = splitCommand(fields[3]);
             if (command.verb == "RUN") {
                 const std::vector<std::string> words = runArguments(command.argument);

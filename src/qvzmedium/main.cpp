@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "creator/CreatorSink.h"
+#include "creator/ConsoleSink.h"
 #include "creator/LogLine.h"
 #include "info/CheckCommand.h"
 #include "info/ProgramProbes.h"
@@ -18,29 +18,6 @@
 #include "platform/OwnProgram.h"
 #include "platform/StopSignals.h"
 #include "platform/StopToken.h"
-
-namespace {
-
-// The log on standard output, a line at a time, after the progress line is
-// taken away; nothing with --quiet.
-class ConsoleSink : public qv::creator::CreatorSink {
-public:
-    explicit ConsoleSink(qv::medium::ProgressLine& progress) : progress_(progress) {}
-    void log(std::string_view line) override {
-        if (quiet) return;
-        progress_.clear();
-        qv::creator::writeLogLine(line);
-    }
-    void setLabel(std::string_view) override {}
-    bool letEventsThrough() override { return true; }  // the run's stop is its setup's
-    bool quiet = false;
-
-private:
-    qv::medium::ProgressLine& progress_;
-};
-
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // A stop signal is noted and the run winds down, removing what it made;
@@ -52,7 +29,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // A terminal sees one line that redraws; a pipe or a file plain lines only.
     qv::medium::ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1);
-    ConsoleSink log(progress);
+    // The log on standard output, a line at a time, after the progress line
+    // is taken away; nothing with --quiet.
+    qv::creator::ConsoleSink log([&progress] { progress.clear(); });
     const int status = qv::medium::runMediumProgram(
         std::vector<std::string>(argv + 1, argv + argc), log, std::cout, std::cerr,
         [&](const qv::medium::MediumCommandLine& line) {

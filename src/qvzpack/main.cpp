@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "creator/CommandLine.h"
+#include "creator/ConsoleSink.h"
 #include "creator/CreatorRun.h"
 #include "creator/LogLine.h"
 #include "creator/gui/Form1.h"
@@ -29,14 +30,6 @@
 
 namespace {
 
-class ConsoleSink : public qv::creator::CreatorSink {
-public:
-    void log(std::string_view line) override { qv::creator::writeLogLine(line); }
-    void setLabel(std::string_view) override {}
-    bool letEventsThrough() override { return true; }
-};
-
-
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -44,7 +37,7 @@ bool haveDisplay() {
 }
 
 int runHeadless(const std::string& commandLine) {
-    ConsoleSink sink;
+    qv::creator::ConsoleSink sink;
     qv::creator::CreatorRun run(sink, qv::ownProgramFolder());
     return run.run(commandLine).exitStatus();
 }

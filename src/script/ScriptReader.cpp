@@ -1,5 +1,6 @@
 #include "script/ScriptReader.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/AsciiText.h"
@@ -41,6 +42,13 @@ ScriptEntry scriptEntry(std::string_view prepared, int line, ScriptEntry::Place 
     if (entry.known && entry.known->number) entry.number = entry.known->number(entry.value);
     entry.place = place;
     return entry;
+}
+
+size_t ScriptEntry::fieldCount() const { return static_cast<size_t>(std::count(value.begin(), value.end(), '|')) + 1; }
+
+bool ScriptEntry::isSpacer() const {
+    const std::string caption = value.substr(0, value.find('|'));
+    return caption.empty() || caption == "-";
 }
 
 std::vector<std::string> ScriptEntry::namedFiles() const {

@@ -52,6 +52,11 @@ struct ScriptEntry {
     Place place = Place::Page;
 
     bool isItem() const { return known && known->kind == KeyKind::Item; }
+    // An item's fields (the first six; missing ones empty), how many its
+    // value has, and whether it is a spacer (no caption, or "-").
+    ItemFields fields() const { return splitItemFields(value); }
+    size_t fieldCount() const;
+    bool isSpacer() const;
     // The files the line names as written: an item's icon and preview, a
     // file key's value; "#" paths are not files of the menu's.
     std::vector<std::string> namedFiles() const;
