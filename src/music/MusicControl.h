@@ -21,6 +21,24 @@ public:
     // Runs then once no music operation is in progress: at once when none
     // is, else when the one in progress ends. A later call replaces it.
     virtual void WhenIdle(std::function<void()> then) = 0;
+
+    // A close asked for in the middle of a cross-fade waits for it to end:
+    // whether the window may close now; if not, whenIdle runs once the music
+    // is idle (asked for once, however often the close is asked meanwhile)
+    // and brings the window's own thread to call ReopenClose() and close
+    // again.
+    bool MayClose(std::function<void()> whenIdle) {
+        if (!MusicBusy()) return true;
+        if (!closePending_) {
+            closePending_ = true;
+            WhenIdle(std::move(whenIdle));
+        }
+        return false;
+    }
+    void ReopenClose() { closePending_ = false; }
+
+private:
+    bool closePending_ = false;
 };
 
 }  // namespace qv::music

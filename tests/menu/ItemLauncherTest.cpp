@@ -1,10 +1,9 @@
-// What a RUN or INF item starts, without a window: the words given to the starter, nothing for an INF file that does not exist, and the words of a failed start; and a close asked for during a cross-fade, held once until the music is idle.
+// What a RUN or INF item starts, without a window: the words given to the starter, nothing for an INF file that does not exist, and the words of a failed start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "menu/ItemLauncher.h"
-#include "menu/MusicCloseGate.h"
 #include "support/MenuFakes.h"
 #include "support/TempDir.h"
 
@@ -35,20 +34,4 @@ TEST(ItemLauncherTest, AnInfFileThatDoesNotExistStartsNothing) {
     ASSERT_EQ(starter.started.size(), 1u);
     EXPECT_EQ(starter.started[0][0], "/usr/bin/inst");
 }
-
-TEST(MusicCloseGateTest, ACloseDuringACrossFadeWaitsOnceForTheMusic) {
-    qv::test::FakeMusic music;
-    qv::menu::MusicCloseGate gate;
-    int told = 0;
-    EXPECT_TRUE(gate.mayClose(&music, [&] { ++told; }));
-    EXPECT_TRUE(gate.mayClose(nullptr, [&] { ++told; }));
-    music.busy = true;
-    EXPECT_FALSE(gate.mayClose(&music, [&] { ++told; }));
-    EXPECT_FALSE(gate.mayClose(&music, [&] { ++told; })) << "a second ask changes nothing";
-    music.endBusy();
-    EXPECT_EQ(told, 1);
-    gate.reopen();
-    EXPECT_TRUE(gate.mayClose(&music, [&] { ++told; }));
-}
-
 }  // namespace

@@ -44,7 +44,6 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
     setFocus();
 
     controls_ = buildMenuControls(*this);
-    pictures_.setStop(services_.stop);
 }
 
 frmMain::~frmMain() = default;
@@ -127,11 +126,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
     const auto closeAgain = [self = QPointer<frmMain>(this)] {
         if (!self) return;
         QTimer::singleShot(0, self, [self] {
-            self->closeGate_.reopen();
+            if (self->services_.music) self->services_.music->ReopenClose();
             self->close();
         });
     };
-    if (!closeGate_.mayClose(services_.music, closeAgain)) {
+    if (services_.music && !services_.music->MayClose(closeAgain)) {
         event->ignore();
         return;
     }
@@ -176,7 +175,7 @@ void frmMain::finishPage() {
     for (size_t i = 0; i < controls_.items.size(); ++i)
         if (!controls_.items[i].eLabel->isHidden() && state_.itemPreviewFile[i])
             previews.push_back(*state_.itemPreviewFile[i]);
-    previews_.setPage(previews, previewPixels());
+    pictures_.setPreviews(previews, previewPixels());
     page_.showBand();
     update();
     const Point about = aboutLabelPosition(state_.itemAlignMode, controls_.aboutLabel->height());
@@ -218,7 +217,7 @@ void frmMain::HoverItem(int index) {
 // one that cannot be shown, the picture there stays.
 void frmMain::showPreview(const std::string& file) {
     QImage image;
-    if (previews_.find(file, &image) == PreviewCache::Found::Ready) controls_.preview->setPixmap(QPixmap::fromImage(image));
+    if (pictures_.preview(file, &image) == PreviewCache::Found::Ready) controls_.preview->setPixmap(QPixmap::fromImage(image));
 }
 
 void frmMain::previewReady(const std::string& file) {

@@ -15,14 +15,12 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuState.h"
-#include "menu/MusicCloseGate.h"
 #include "menu/StartupNames.h"
 #include "menu/gui/ItemInput.h"
 #include "menu/gui/MenuBackground.h"
 #include "menu/gui/MenuControls.h"
 #include "menu/gui/PageImages.h"
 #include "menu/gui/PageView.h"
-#include "menu/gui/PreviewCache.h"
 #include "platform/TempFolder.h"
 #include "music/MusicControl.h"
 #include "platform/MessageBoxService.h"
@@ -118,14 +116,13 @@ private:
     MenuState state_;
     MenuControls controls_;
     MenuBackground background_;
-    PageImages pictures_;  // those shown at once, and those decoded ahead for the next page
+    // Shown at once, decoded ahead for the next page, and the page's previews.
+    PageImages pictures_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     PageView page_{*this, controls_, state_, background_, pictures_, [this] { return previewPixels(); }};
-    PreviewCache previews_{services_.stop, [this](const std::string& file) { previewReady(file); }};
     std::unique_ptr<frmInit> progress_;
     std::unique_ptr<TempFolder> tempFolder_;  // the unpacked package: held while the menu runs on it
     ItemInput input_{*this};
     bool closed_ = false;
-    MusicCloseGate closeGate_;  // a close asked for during a cross-fade
     int pageNumber_ = 0;  // counts the pages loaded
 };
 
