@@ -9,7 +9,10 @@ namespace {
 
 // Modes that set items side by side; the others make one column (mode 0's
 // arc included).
-bool hasColumns(int mode) { return mode == 1 || mode == 2 || mode == 7 || mode == 8; }
+bool hasColumns(int mode) {
+    const LayoutMode* known = findLayoutMode(mode);
+    return known && known->columns > 1;
+}
 
 }  // namespace
 

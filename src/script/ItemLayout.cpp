@@ -9,17 +9,17 @@ namespace qv {
 namespace {
 
 constexpr std::array<LayoutMode, 7> kModes{{
-    {0, 12, Arrangement::Arc, "an arc, top to bottom", {8, 8}, false, {353, 177}},
-    {1, 21, Arrangement::TwoColumnsUp, "2 columns, from the bottom", {8, 8}, false, {353, 7}},
-    {2, 31, Arrangement::ThreeColumnsUp, "3 columns, from the bottom", {8, 8}, false, {353, 7}},
-    {4, 12, Arrangement::LeftColumn, "a column on the left", {353, 7}, false, {353, 177}},
-    {6, 12, Arrangement::MiddleColumn, "a column in the middle", {8, 7}, false, {7, 213}},
-    {7, 21, Arrangement::TwoColumnsDown, "2 columns, from the top", {8, 177}, true, {353, 177}},
-    {8, 31, Arrangement::ThreeColumnsDown, "3 columns, from the top", {8, 177}, true, {353, 177}},
+    {0, 12, Arrangement::Arc, 1, "an arc, top to bottom", {8, 8}, false, {353, 177}},
+    {1, 21, Arrangement::TwoColumnsUp, 2, "2 columns, from the bottom", {8, 8}, false, {353, 7}},
+    {2, 31, Arrangement::ThreeColumnsUp, 3, "3 columns, from the bottom", {8, 8}, false, {353, 7}},
+    {4, 12, Arrangement::LeftColumn, 1, "a column on the left", {353, 7}, false, {353, 177}},
+    {6, 12, Arrangement::MiddleColumn, 1, "a column in the middle", {8, 7}, false, {7, 213}},
+    {7, 21, Arrangement::TwoColumnsDown, 2, "2 columns, from the top", {8, 177}, true, {353, 177}},
+    {8, 31, Arrangement::ThreeColumnsDown, 3, "3 columns, from the top", {8, 177}, true, {353, 177}},
 }};
 
 // What a page of an unknown mode (never read from a script) falls back to.
-constexpr LayoutMode kFallback{-1, 12, Arrangement::Arc, "", {8, 8}, false, {353, 177}};
+constexpr LayoutMode kFallback{-1, 12, Arrangement::Arc, 1, "", {8, 8}, false, {353, 177}};
 constexpr int kAboutBoxHeight = 180;
 
 const LayoutMode& modeOrFallback(int number) {

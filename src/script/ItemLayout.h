@@ -24,6 +24,7 @@ struct LayoutMode {
     int number;
     int items;                    // the most items it shows
     Arrangement arrangement;
+    int columns;                  // items side by side: 1 (a column or the arc), 2 or 3
     std::string_view described;   // the arrangement in the reference's words
     Point about;                  // the about label's top left corner
     bool aboutCentred;            // its y: centred on about.y + 90 instead
