@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         qv::menu::PackageExtractor extractor(qv::systemTempPath(), 0x83D60, {});
         const auto status = extractor.extract(file.get(), found.location);
         const auto done = std::chrono::steady_clock::now();
-        qv::menu::removeTempFolder(extractor.tempFolder());
+        extractor.takeFolder();  // removed as it goes
         if (status != qv::menu::PackageExtractor::Status::Ok) return 1;
         std::printf("%.4f\n", std::chrono::duration<double>(done - start).count());
         return 0;

@@ -7,8 +7,8 @@
 // first, or past a page's 31st item, where the menu ignores it). The menu
 // builds its pages from it, the checker checks it, and the creator, the
 // preview and the medium walk the files and commands it names; nothing else
-// reads script lines. Memory stays that of one line: what is kept is the
-// caller's choice.
+// reads script lines. Memory stays that of one line and the headers' names:
+// what else is kept is the caller's choice.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

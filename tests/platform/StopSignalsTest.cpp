@@ -73,6 +73,9 @@ TEST(CommandRunnerTest, CollectsOutputAndEndsTheHelperOnAStop) {
     EXPECT_EQ(qv::runCommand({"sh", "-c", "exit 3"}, false).exitCode, 3);
     EXPECT_EQ(qv::runCommand({"no-such-program-here"}, false).status, qv::CommandResult::Status::NotStarted);
     EXPECT_EQ(qv::runCommand({"sh", "-c", "yes"}, true, 4096).status, qv::CommandResult::Status::TooMuchOutput);
+    // A stop of the caller's own, asked before the start: nothing runs.
+    EXPECT_EQ(qv::runCommand({"sh", "-c", "exit 0"}, false, 4096, qv::StopToken::when([] { return true; })).status,
+              qv::CommandResult::Status::Stopped);
 
     const Ended ended = inChild([] {
         qv::installStopSignals();
