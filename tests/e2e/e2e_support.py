@@ -12,6 +12,13 @@ import time
 
 RESULTS = []
 
+# No session bus here: without an address, libdbus (under SDL and Qt) forks
+# to launch one for the X display, and a fork from a program built with the
+# address sanitizer can hang in the child (the allocator's lock is copied
+# held). An address that names no bus makes it give up at once; a user's
+# desktop always has one.
+os.environ.setdefault("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qv-no-session-bus")
+
 
 def check(name, ok, detail=""):
     RESULTS.append(ok)
