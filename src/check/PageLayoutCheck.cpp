@@ -68,14 +68,14 @@ private:
 
 }  // namespace
 
-std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<std::pair<int, std::string>>& items,
+std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<ScriptEntry>& items,
                                            const std::optional<std::pair<int, std::string>>& about,
                                            const TextWidth& width) {
     std::vector<LayoutFinding> findings;
     if (!width) return findings;
     std::vector<std::string> stored;
     stored.reserve(items.size());
-    for (const auto& item : items) stored.push_back(item.second);
+    for (const ScriptEntry& item : items) stored.push_back(item.value);
     const PageLayout layout = layoutItems(mode, stored);
     Page page(mode, layout.showSide, width);
     for (const ItemView& view : layout.items)
@@ -83,7 +83,7 @@ std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<std::pair
     for (size_t i = 0; i < layout.items.size(); ++i) {
         const ItemView& view = layout.items[i];
         if (!view.shown) continue;
-        const int line = items[i].first;
+        const int line = items[i].line;
         page.measure("caption", line, view.caption, view.caption, view.captionAt, kCaptionHeight,
                      kCaptionStyle, findings);
         // A greyed item's info is never shown.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/ItemLayout.h"
+#include "script/ScriptReader.h"
 
 namespace qv::check {
 
@@ -23,9 +24,9 @@ struct LayoutFinding {
     std::string text;
 };
 
-// items: the page's item lines (line, value) in order; about: its about
-// text as written, with its line.
-std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<std::pair<int, std::string>>& items,
+// items: the page's item lines in order; about: its about text as written,
+// with its line.
+std::vector<LayoutFinding> checkPageLayout(int mode, const std::vector<ScriptEntry>& items,
                                            const std::optional<std::pair<int, std::string>>& about,
                                            const TextWidth& width);
 

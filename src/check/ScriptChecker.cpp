@@ -185,9 +185,7 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode, const 
     const int mode = section.mode.value_or(defaultMode);
     const int limit = itemLimit(mode);
     int items = 0;
-    std::vector<std::pair<int, std::string>> values;
     for (const ScriptEntry& item : section.items) {
-        values.emplace_back(item.line, item.value);
         if (++items == limit + 1)
             add("limit", item.line, true, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
                                 " items: this item and the ones after it are not shown");
@@ -195,7 +193,7 @@ void ScriptChecker::checkSection(const Section& section, int defaultMode, const 
     }
     if (!defaults && section.key == sectionLookupKey(kDefaultSection)) return;  // not a page of its own
     const auto& about = section.about ? section.about : defaults ? defaults->about : std::nullopt;
-    for (const LayoutFinding& finding : checkPageLayout(mode, values, about, probes_.textWidth))
+    for (const LayoutFinding& finding : checkPageLayout(mode, section.items, about, probes_.textWidth))
         add("layout", finding.line, false, finding.text);
 }
 

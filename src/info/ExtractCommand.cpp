@@ -50,9 +50,12 @@ int extractCommand(const std::vector<std::string>& operands, bool force, std::os
     if (outcome.status != package::UnpackStatus::Ok) {
         // Refusals a line each, then the verdict; a failure in one line.
         const std::vector<std::string> lines = package::describeOutcome(outcome, plan, dir, "--force replaces it");
-        for (const std::string& line : lines)
-            err << "qvzinfo: " << line << (outcome.status == package::UnpackStatus::Refused ? "\n" : "; ");
-        err << (outcome.status == package::UnpackStatus::Refused ? "qvzinfo: nothing extracted\n" : "nothing extracted\n");
+        if (outcome.status == package::UnpackStatus::Refused) {
+            for (const std::string& line : lines) err << "qvzinfo: " << line << "\n";
+            err << "qvzinfo: nothing extracted\n";
+        } else {
+            err << "qvzinfo: " << lines.front() << "; nothing extracted\n";
+        }
         switch (outcome.status) {
             case package::UnpackStatus::Damaged: return kDamaged;
             case package::UnpackStatus::Refused:

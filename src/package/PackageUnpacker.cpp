@@ -12,6 +12,20 @@
 #include "platform/AsciiText.h"
 
 namespace qv::package {
+namespace {
+
+// Of the plain names that wanted accepts (all: none given), the last entry of each.
+std::vector<bool> lastOfEachName(const UnpackPlan& plan, const std::function<bool(const std::string&)>& wanted) {
+    std::unordered_map<std::string_view, size_t> latest;
+    for (size_t i = 0; i < plan.names.size(); ++i)
+        if (!wanted || wanted(plan.names[i])) latest[plan.names[i]] = i;
+    for (const size_t i : plan.refused) latest.erase(plan.names[i]);
+    std::vector<bool> written(plan.names.size(), false);
+    for (const auto& [name, index] : latest) written[index] = true;
+    return written;
+}
+
+}  // namespace
 
 ReadStatus planUnpack(PackageReader& reader, UnpackPlan& plan) {
     plan = {};
@@ -28,17 +42,10 @@ ReadStatus planUnpack(PackageReader& reader, UnpackPlan& plan) {
 }
 
 void chooseEntries(UnpackPlan& plan, const std::function<bool(const std::string&)>& wanted) {
-    const size_t count = plan.names.size();
-    plan.written.assign(count, false);
+    plan.written = lastOfEachName(plan, wanted);
     plan.bytes = 0;
-    std::unordered_map<std::string_view, size_t> latest;
-    for (size_t i = 0; i < count; ++i)
-        if (!wanted || wanted(plan.names[i])) latest[plan.names[i]] = i;
-    for (const size_t i : plan.refused) latest.erase(plan.names[i]);
-    for (const auto& [name, index] : latest) {
-        plan.written[index] = true;
-        plan.bytes += plan.spans[index].size;
-    }
+    for (size_t i = 0; i < plan.written.size(); ++i)
+        if (plan.written[i]) plan.bytes += plan.spans[i].size;
 }
 
 std::optional<uint64_t> freeSpaceOf(const std::filesystem::path& folder) {
@@ -63,12 +70,10 @@ std::vector<PackageUnpacker::Refusal> PackageUnpacker::choose(const Options& opt
     } else if (options.wanted.empty()) {
         written_ = plan_.written;
     } else {
-        UnpackPlan chosen = plan_;
-        chooseEntries(chosen, [&](const std::string& name) {
+        written_ = lastOfEachName(plan_, [&](const std::string& name) {
             return std::any_of(options.wanted.begin(), options.wanted.end(),
                                [&](const std::string& wanted) { return equalsIgnoringCase(wanted, name); });
         });
-        written_ = std::move(chosen.written);
         for (const std::string& wanted : options.wanted) {
             bool found = false;
             for (size_t i = 0; i < count && !found; ++i) found = written_[i] && equalsIgnoringCase(wanted, plan_.names[i]);

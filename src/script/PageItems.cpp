@@ -19,9 +19,8 @@ PageLayout layoutItems(int mode, const std::vector<std::string>& storedItems) {
     for (int i = 0; i < page.itemCount; ++i) {
         ItemView view;
         const std::string& stored = storedItems[static_cast<size_t>(i)];
-        const std::string caption = stored.substr(0, stored.find('|'));
         view.icon = iconPosition(mode, i, page.itemCount);
-        if (!caption.empty() && caption != "-") {
+        if (!isSpacerItem(stored)) {
             const ItemFields fields = splitItemFields(stored);
             view.shown = true;
             view.caption = withoutControls(fields[0]);

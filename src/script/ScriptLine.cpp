@@ -31,6 +31,11 @@ KeyLine splitKeyLine(std::string_view prepared) {
     return line;
 }
 
+bool isSpacerItem(std::string_view value) {
+    const std::string_view caption = value.substr(0, value.find('|'));
+    return caption.empty() || caption == "-";
+}
+
 ItemFields splitItemFields(std::string_view value) {
     ItemFields fields;
     size_t start = 0;

@@ -37,6 +37,9 @@ bool startsSection(std::string_view prepared);
 // The fields of an item line that name files: the icon and the preview.
 inline constexpr size_t kIconField = 4, kPreviewField = 5;
 
+// Whether an item line's value is a spacer: no caption, or "-".
+bool isSpacerItem(std::string_view value);
+
 // The first six "|"-separated fields of an item line; missing ones are empty.
 using ItemFields = std::array<std::string, 6>;
 ItemFields splitItemFields(std::string_view value);

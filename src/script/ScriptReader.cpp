@@ -46,18 +46,13 @@ ScriptEntry scriptEntry(std::string_view prepared, int line, ScriptEntry::Place 
 
 size_t ScriptEntry::fieldCount() const { return static_cast<size_t>(std::count(value.begin(), value.end(), '|')) + 1; }
 
-bool ScriptEntry::isSpacer() const {
-    const std::string caption = value.substr(0, value.find('|'));
-    return caption.empty() || caption == "-";
-}
-
 std::vector<std::string> ScriptEntry::namedFiles() const {
     const auto isFileValue = [](const std::string& text) { return !text.empty() && text[0] != '#'; };
     std::vector<std::string> names;
     if (!known) return names;
     if (known->kind == KeyKind::Item) {
-        const ItemFields fields = splitItemFields(value);
-        for (const std::string& field : {fields[kIconField], fields[kPreviewField]})
+        const ItemFields parts = fields();
+        for (const std::string& field : {parts[kIconField], parts[kPreviewField]})
             if (isFileValue(field)) names.push_back(field);
     } else if (known->kind == KeyKind::Picture || known->kind == KeyKind::Music) {
         if (isFileValue(value)) names.push_back(value);

@@ -56,7 +56,7 @@ struct ScriptEntry {
     // value has, and whether it is a spacer (no caption, or "-").
     ItemFields fields() const { return splitItemFields(value); }
     size_t fieldCount() const;
-    bool isSpacer() const;
+    bool isSpacer() const { return isSpacerItem(value); }
     // The files the line names as written: an item's icon and preview, a
     // file key's value; "#" paths are not files of the menu's.
     std::vector<std::string> namedFiles() const;

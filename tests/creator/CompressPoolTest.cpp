@@ -63,9 +63,10 @@ TEST_F(CompressPoolTest, AFileLargerThanTheBudgetGoesAlone) {
     EXPECT_LT(pool.peakHeldBytes(), 4ull << 20);
 }
 
-// A stop requested once the first result is taken: every file still to come
-// answers Stopped (none waits for work no worker will start), with one
-// worker or several.
+// A stop requested once the first result is taken: no file starts after it
+// (each file's estimate is over the budget, so only the second can have
+// started by then) and every file still to come answers Stopped, none
+// waiting for work no worker will start; with one worker or several.
 TEST_F(CompressPoolTest, AStopStartsNoFurtherFile) {
     const auto jobs = files(12, 100000);
     for (unsigned threads : {1u, 4u}) {
@@ -75,7 +76,7 @@ TEST_F(CompressPoolTest, AStopStartsNoFurtherFile) {
         stop = true;
         size_t stopped = 0;
         for (size_t i = 1; i < jobs.size(); ++i) stopped += pool.next().status == CompressedFile::Status::Stopped;
-        EXPECT_GT(stopped, 0u) << threads << " threads";
+        EXPECT_GE(stopped, jobs.size() - 2) << threads << " threads";
     }
 }
 

@@ -7,11 +7,7 @@
 #include <filesystem>
 
 #include "creator/CreatorRun.h"
-#include "package/PackageLocator.h"
-#include "package/PackageReader.h"
-#include "support/CompressedPackage.h"
 #include "support/CreatorRunFixture.h"
-#include "support/PeakMemory.h"
 #include "support/RecordingSink.h"
 #include "support/TempDir.h"
 
@@ -21,10 +17,8 @@ namespace fs = std::filesystem;
 using qv::creator::CreatorRun;
 using qv::creator::RunResult;
 using qv::test::CreatorRunTest;
-using qv::test::kStart;
 using qv::test::Names;
 using qv::test::RecordingSink;
-using qv::test::ScopedCurrentDir;
 using qv::test::TempDir;
 using qv::test::withStart;
 using Bytes = std::vector<uint8_t>;

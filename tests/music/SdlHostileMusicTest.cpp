@@ -17,8 +17,6 @@
 #include "music/Module1.h"
 #include "music/ModuleRenderer.h"
 #include "music/SdlSoundLayer.h"
-#include "platform/ProcessStarter.h"
-#include "support/FileWait.h"
 #include "support/SdlSoundLayerFixture.h"
 #include "support/TempDir.h"
 
@@ -26,9 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::music::SdlSoundLayer;
-using qv::test::Clock;
-using qv::test::kAmplitude;
-using qv::test::kSourceRate;
 using qv::test::SdlSoundLayerTest;
 using qv::test::tinyModule;
 using qv::test::writeSine;

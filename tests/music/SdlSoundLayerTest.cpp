@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "music/Module1.h"
-#include "music/ModuleRenderer.h"
 #include "music/SdlSoundLayer.h"
 #include "platform/ProcessStarter.h"
 #include "support/FileWait.h"
@@ -28,7 +27,6 @@ namespace fs = std::filesystem;
 using qv::music::SdlSoundLayer;
 using qv::test::Clock;
 using qv::test::kAmplitude;
-using qv::test::kSourceRate;
 using qv::test::SdlSoundLayerTest;
 using qv::test::tinyModule;
 using qv::test::writeSine;
