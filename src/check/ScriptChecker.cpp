@@ -8,6 +8,7 @@
 #include "check/FindingWords.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/FolderBound.h"
 #include "platform/ProcessStarter.h"
 #include "script/ColorNames.h"
 #include "script/ItemAction.h"
@@ -250,18 +251,39 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
             "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");
 }
 
+// A file the script names by a relative path that leads through a link out
+// of the script's folder: a medium does not carry it (a link to a home
+// folder would carry its secrets).
+bool ScriptChecker::leadsOut(const std::string& named, const fs::path& found, const fs::path& folder, int line) {
+    const auto outside = leadsOutside(found, folder);
+    if (!outside) return false;
+    add("link", line, true, inQuotes(named) + " leads through a link to " + inQuotes(outside->string()) +
+                                ", outside the script's folder: a medium does not carry it");
+    return true;
+}
+
 // A RUN program beside the menu is read as the menu starts it; one named by
 // an absolute path, or a bare name not beside the menu, is the user's
-// system's, worth a word only when this machine lacks it too.
+// system's, worth a word only when this machine lacks it too. Its further
+// words that name files here must stay inside the script's folder.
 void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line) {
+    for (size_t i = 1; !place_.packaged && i < arguments.size(); ++i)
+        if (!arguments[i].empty() && !pathFromScriptName(arguments[i]).is_absolute())
+            if (const auto named = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(arguments[i])).string()))
+                leadsOut(arguments[i], *named, place_.fileFolder, line);
     const std::string program = arguments.empty() ? std::string() : arguments[0];
     const fs::path written = pathFromScriptName(program);
     std::optional<fs::path> beside;
+    fs::path besideIn = place_.fileFolder;
     if (!program.empty() && !written.is_absolute()) {
         beside = resolver_.resolveExisting((place_.fileFolder / written).string());
-        if (!beside) beside = resolver_.resolveExisting((runFolder() / written).string());
+        if (!beside) {
+            besideIn = runFolder();
+            beside = resolver_.resolveExisting((runFolder() / written).string());
+        }
     }
     if (beside) {
+        if (leadsOut(program, *beside, besideIn, line)) return;
         if (const auto problem = launchProblem(*beside))
             add("launch", line, true, "program " + inQuotes(program) + " cannot be started: " + *problem);
         return;
@@ -318,8 +340,9 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
         case ItemAction::Kind::Run: checkRun(runArguments(action.argument), line); break;
         case ItemAction::Kind::Inf: {
             const std::string& name = action.argument;
-            if (!resolver_.resolveExisting(absoluteInfName(name, runFolder().string())))
-                add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
+            const auto found = resolver_.resolveExisting(absoluteInfName(name, runFolder().string()));
+            if (!found) add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
+            else if (!pathFromScriptName(name).is_absolute()) leadsOut(name, *found, runFolder(), line);
             break;
         }
     }

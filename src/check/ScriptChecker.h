@@ -86,6 +86,8 @@ private:
     void checkKey(Section& section, const ScriptEntry& entry);
     void checkItem(const ScriptEntry& item);
     void checkRun(const std::vector<std::string>& arguments, int line);
+    bool leadsOut(const std::string& named, const std::filesystem::path& found, const std::filesystem::path& folder,
+                  int line);
     void checkFile(const std::string& value, int line, bool music);
     // kind: the finding's kind, for the summing up.
     void add(const char* kind, int line, bool error, std::string text);

@@ -7,9 +7,10 @@
 #include <set>
 
 #include "medium/MediumTexts.h"
-#include "medium/StagingFolder.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/FileIdentity.h"
+#include "platform/FolderBound.h"
 #include "platform/Failure.h"
 #include "platform/ProcessStarter.h"
 #include "script/ItemAction.h"
@@ -19,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace qv::medium {
 namespace {
-
-// A folder given to --add is walked at most this deep and this wide: a
-// loop of bind mounts or a huge tree ends with a refusal, not a hang.
-constexpr size_t kMaxAddedFiles = 1000000;
 
 std::string describe(const CommandTarget& target) {
     return target.named + (target.kind == CommandTarget::Kind::Inf ? " (INF" : " (RUN") + ", line " +
@@ -37,58 +34,6 @@ std::optional<fs::path> insideHere(const fs::path& found) {
     return normal;
 }
 
-unsigned modeOf(const fs::path& file) {
-    struct stat st {};
-    if (stat(file.c_str(), &st) == 0 && (st.st_mode & 0111)) return kProgramMode;
-    return kDataMode;
-}
-
-// The medium's files by destination, compared as discs are read (without
-// regard to case): a file named twice goes once, two files at one place
-// are a clash.
-class Carried {
-public:
-    enum class Take { New, Same, Clash };
-    Take take(const fs::path& destination, const fs::path& source) {
-        const auto [at, added] = sources_.try_emplace(toUpperAscii(destination.string()), source);
-        if (added) return Take::New;
-        std::error_code ec;
-        return fs::equivalent(at->second, source, ec) ? Take::Same : Take::Clash;
-    }
-
-private:
-    std::map<std::string, fs::path> sources_;
-};
-
-std::string clashWith(const fs::path& destination) {
-    return "the medium already has another file at " + destination.string();
-}
-
-// The plain files under a folder, carried under destination; a file
-// already carried goes once; a staging folder of a medium being written
-// (or left by a killed run) is never carried. The reason when the folder
-// cannot be taken.
-std::optional<std::string> addTree(const fs::path& source, const fs::path& destination, Carried& taken,
-                                   std::vector<DiscFile>& files) {
-    size_t count = 0;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-        if (++count > kMaxAddedFiles) return "holds more than a million files";
-        if (it->is_directory(ec) && isStagingFolderName(it->path().filename().string())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        // Only plain files travel; a link, device or pipe is no file of a disc.
-        const fs::path at = destination / it->path().lexically_relative(source);
-        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-        const Carried::Take took = taken.take(at, it->path());
-        if (took == Carried::Take::Clash) return clashWith(at) + " (" + it->path().string() + " would replace it)";
-        if (took == Carried::Take::New) files.push_back({it->path(), at, modeOf(it->path())});
-    }
-    if (ec) return Failure::ofError(ec.value()).describe("cannot be read");
-    return std::nullopt;
-}
-
 // Whether path is folder or inside it (both made absolute, links followed).
 bool holds(const fs::path& folder, const fs::path& path) {
     std::error_code ec;
@@ -96,6 +41,16 @@ bool holds(const fs::path& folder, const fs::path& path) {
     const fs::path inner = fs::weakly_canonical(fs::absolute(path, ec), ec);
     const fs::path rest = inner.lexically_relative(outer);
     return !rest.empty() && *rest.begin() != "..";
+}
+
+// What the medium is written to, as files a walk must pass by: the folder
+// (when it exists), or the image and its checksum.
+std::vector<FileIdentity> outputIdentities(const fs::path& output) {
+    std::vector<FileIdentity> ids;
+    if (output.empty()) return ids;
+    for (const fs::path& path : {output, fs::path(output.string() + ".sha256")})
+        if (auto id = identityOf(path)) ids.push_back(*id);
+    return ids;
 }
 
 }  // namespace
@@ -129,33 +84,50 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
                   const std::vector<std::string>& reserved,
                   const std::function<bool(std::string_view program)>& onPath, const std::filesystem::path& output) {
     DiscPlan plan;
-    Carried taken;
+    CarriedFiles taken(reserved);
+    // One listing per folder, however many words name files in it.
+    CaseBlindResolver resolver;
+    std::error_code ec;
+    const WalkBound scriptFolder{fs::current_path(ec), "the script's folder", outputIdentities(output)};
+    const auto refuse = [&](std::string why) {
+        plan.refused = std::move(why);
+        return plan;
+    };
     for (const CommandTarget& target : targets) {
         const bool run = target.kind == CommandTarget::Kind::Run;
         const bool argument = target.kind == CommandTarget::Kind::Argument;
         const fs::path written = pathFromScriptName(target.named);
         if (written.is_absolute()) {
             // A file of the user's system (an installed program): not carried.
-            std::error_code ec;
             if (run) plan.systemPrograms.push_back({describe(target), fs::is_regular_file(written, ec)});
             else if (!argument) plan.missing.push_back(describe(target));
             continue;
         }
-        const auto found = target.named.empty() ? std::nullopt : resolveExisting(target.named);
-        std::error_code ec;
-        const fs::file_status status = found ? fs::status(*found, ec) : fs::file_status();
+        const auto found = target.named.empty() ? std::nullopt : resolver.resolveExisting(target.named);
         const auto inside = found ? insideHere(*found) : std::nullopt;
+        // Words that name nothing here (options, addresses) are the program's business.
+        if (argument && (!inside || *inside == ".")) continue;
+        if (inside) {
+            // Taken from the script's folder only, never from where a link leads.
+            if (auto outside = leadsOutside(*found, scriptFolder.folder))
+                return refuse(describe(target) + ": " + found->string() + " leads through a link to " + outside->string() +
+                              ", outside the script's folder: it is not carried (--add carries such a thing on purpose)");
+            // The medium itself never travels in it: each run would nest the last.
+            if (!output.empty() && holds(*found, output))
+                return refuse(describe(target) + ": it holds " + output.string() + ", where the medium is written");
+        }
+        const fs::file_status status = found ? fs::status(*found, ec) : fs::file_status();
         if (argument) {
-            // Words that name nothing here (options, addresses) are the program's business.
-            if (!inside || *inside == ".") continue;
-            if (fs::is_regular_file(status) && taken.take(*inside, *found) == Carried::Take::New) {
-                plan.targets.push_back({*found, *inside, modeOf(*found)});
-                plan.arguments.push_back(describe(target));
-            } else if (fs::is_directory(status)) {
-                if (auto refused = addTree(*found, *inside, taken, plan.targets)) {
-                    plan.refused = target.named + ": " + *refused;
-                    return plan;
+            if (fs::is_regular_file(status)) {
+                const CarriedFiles::Take took = taken.take(*inside, fs::canonical(*found, ec));
+                if (took == CarriedFiles::Take::Refused) return refuse(describe(target) + ": " + taken.refusal());
+                if (took == CarriedFiles::Take::New) {
+                    plan.targets.push_back({fs::canonical(*found, ec), *inside, carriedMode(*found)});
+                    plan.arguments.push_back(describe(target));
                 }
+            } else if (fs::is_directory(status)) {
+                if (auto refused = carryFolder(*found, *inside, scriptFolder, taken, plan.targets))
+                    return refuse(describe(target) + ": " + *refused);
                 plan.arguments.push_back(describe(target));
             }
             continue;
@@ -165,8 +137,10 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
                 plan.missing.push_back(describe(target) + ": outside the script's folder, so not on the medium");
                 continue;
             }
-            if (taken.take(*inside, *found) == Carried::Take::New)
-                plan.targets.push_back({*found, *inside, run ? kProgramMode : kDataMode});
+            const fs::path source = fs::canonical(*found, ec);
+            const CarriedFiles::Take took = taken.take(*inside, source);
+            if (took == CarriedFiles::Take::Refused) return refuse(describe(target) + ": " + taken.refusal());
+            if (took == CarriedFiles::Take::New) plan.targets.push_back({source, *inside, run ? kProgramMode : kDataMode});
             continue;
         }
         const bool bareProgram = run && !target.named.empty() && target.named.find_first_of("/\\") == std::string::npos;
@@ -174,25 +148,27 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         else plan.missing.push_back(describe(target));
     }
 
-    // Names at the root, upper case (discs are read case-blind): the
-    // medium's own, and those the additions took.
-    std::set<std::string> reservedNames, rootNames;
-    for (const std::string& name : reserved) reservedNames.insert(toUpperAscii(name));
-    rootNames = reservedNames;
+    // Two additions by their own names may not share one: each would hide
+    // the other's files.
+    std::set<std::string> rootNames;
     for (const std::string& addition : additions) {
-        // SRC=DEST carries SRC at DEST, a path inside the medium; a name that
-        // exists as written, "=" and all, is carried under its own name.
+        // SRC=DEST carries SRC at DEST, a path inside the medium ("DEST/":
+        // into the folder DEST); a name that exists as written, "=" and all,
+        // is carried under its own name.
         std::string sourceText = addition;
         std::optional<fs::path> destination;
-        std::error_code ec;
         if (const size_t equals = addition.find('=');
             equals != std::string::npos && !fs::exists(fs::symlink_status(addition, ec))) {
             sourceText = addition.substr(0, equals);
-            fs::path dest = fs::path(addition.substr(equals + 1)).lexically_normal();
+            const std::string destText = addition.substr(equals + 1);
+            fs::path dest = fs::path(destText).lexically_normal();
             if (!dest.empty() && dest.filename().empty()) dest = dest.parent_path();
-            if (dest.empty() || dest.is_absolute() || *dest.begin() == ".." || dest == ".") {
-                plan.refused = addition + ": the destination must be a path inside the medium";
-                return plan;
+            if (dest.empty() || dest.is_absolute() || *dest.begin() == ".." || dest == ".")
+                return refuse(addition + ": the destination must be a path inside the medium");
+            if (destText.ends_with('/')) {
+                fs::path named = fs::path(sourceText).lexically_normal();
+                if (named.filename().empty()) named = named.parent_path();
+                dest /= named.filename();
             }
             destination = dest;
         }
@@ -202,40 +178,25 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         if (name.filename().empty()) name = name.parent_path();
         name = destination ? *destination : name.filename();
         const fs::file_status status = fs::status(source, ec);
-        if (name.empty() || name == "." || name == "..") {
-            plan.refused = addition + ": name a file or folder by its own name";
-            return plan;
-        }
-        const std::string root = toUpperAscii(name.begin()->string());
-        // Several destinations may share a folder; none takes the medium's own names.
-        const bool clash = destination ? reservedNames.count(root) > 0 : !rootNames.insert(root).second;
-        if (clash) {
-            plan.refused = addition + ": the medium already has " + name.begin()->string() + " at its root";
-            return plan;
-        }
-        if (destination) rootNames.insert(root);
+        if (name.empty() || name == "." || name == "..") return refuse(addition + ": name a file or folder by its own name");
+        if (!destination && !rootNames.insert(toUpperAscii(name.string())).second)
+            return refuse(addition + ": the medium already has " + name.string() + " at its root");
         // The medium itself never travels in it: each run would nest the last.
-        if (!output.empty() && holds(source, output)) {
-            plan.refused = addition + ": it holds " + output.string() + ", where the medium is written";
-            return plan;
-        }
+        if (!output.empty() && holds(source, output))
+            return refuse(addition + ": it holds " + output.string() + ", where the medium is written");
         if (fs::is_regular_file(status)) {
-            const Carried::Take took = taken.take(name, source);
-            if (took == Carried::Take::Clash) {
-                plan.refused = addition + ": " + clashWith(name) + " (named by the script's items)";
-                return plan;
-            }
-            if (took == Carried::Take::New) plan.added.push_back({source, name, modeOf(source)});
+            const CarriedFiles::Take took = taken.take(name, fs::canonical(source, ec));
+            if (took == CarriedFiles::Take::Refused) return refuse(addition + ": " + taken.refusal());
+            if (took == CarriedFiles::Take::New) plan.added.push_back({fs::canonical(source, ec), name, carriedMode(source)});
         } else if (fs::is_directory(status)) {
+            // What --add names is carried on purpose; the links inside it stay inside it.
+            const WalkBound added{fs::canonical(source, ec), "the folder " + sourceText, scriptFolder.skipped};
             const size_t before = plan.added.size();
-            if (auto refused = addTree(source, name, taken, plan.added)) {
-                plan.refused = addition + ": " + *refused;
-                return plan;
-            }
+            if (auto refused = carryFolder(added.folder, name, added, taken, plan.added))
+                return refuse(addition + ": " + *refused);
             if (plan.added.size() == before) plan.missing.push_back(sourceText + " (--add: the folder holds no file to carry)");
         } else {
-            plan.refused = addition + (fs::exists(status) ? ": is neither a file nor a folder" : ": no such file or folder");
-            return plan;
+            return refuse(addition + (fs::exists(status) ? ": is neither a file nor a folder" : ": no such file or folder"));
         }
     }
     std::sort(plan.added.begin(), plan.added.end(),

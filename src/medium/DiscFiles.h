@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "medium/CarriedFiles.h"
+
 namespace qv::medium {
 
 // A RUN or INF item of the script: the verb, the file as written and the
@@ -29,12 +31,6 @@ struct CommandTarget {
     int line = 0;
 };
 std::vector<CommandTarget> commandTargets(std::FILE* script);
-
-struct DiscFile {
-    std::filesystem::path source;
-    std::filesystem::path destination;  // relative to the medium's root
-    unsigned mode = 0644;
-};
 
 // A RUN program that the user's system is to have (xdg-open, /usr/bin/...).
 struct SystemProgram {
@@ -53,11 +49,13 @@ struct DiscPlan {
 
 // Looks the targets up from the current folder (the script's files are
 // looked for there) by the case-blind rule. onPath tells whether a system
-// program is on this machine (a warning when not). reserved: names at the
-// medium's root that an --add may not take. An --add that would put a file
-// where another already is (an item's program or INF file included) is
-// refused, as is one that holds output (the folder or image the medium is
-// written to); one whose folder holds no file is named as missing.
+// program is on this machine (a warning when not). reserved: the medium's
+// own names at its root, which nothing else may take in any case. Refused
+// before anything is written: a name that leads through a link out of the
+// script's folder (or, inside a folder --add names, out of that folder),
+// one that would put a file where another already is (see CarriedFiles),
+// one that holds output (the folder or image the medium is written to). An
+// --add whose folder holds no file is named as missing.
 DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<std::string>& additions,
                   const std::vector<std::string>& reserved,
                   const std::function<bool(std::string_view program)>& onPath,

@@ -13,11 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "medium/MediumTexts.h"
+
 namespace qv::medium {
 namespace {
 
 constexpr int kSector = 2048;
-constexpr mode_t kRootMode = 0755;
 constexpr char kApplicationId[] = "QUVARO MENU";
 
 // libisofs's global set-up, for the length of one image.
@@ -91,6 +92,12 @@ int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& fold
         IsoNode* node = nullptr;
         if (int code = iso_tree_add_node(image, parent, entry.c_str(), &node); code < 0) return code;
         const std::filesystem::path inside = relative / entry.filename();
+        // The kit's modes, not the builder's umask: folders and programs
+        // 0755, other files 0644, so every user can open the disc and two
+        // builds under any umask are the same bytes.
+        const bool isFolder = iso_node_get_type(node) == LIBISO_DIR;
+        const bool program = (iso_node_get_permissions(node) & 0111) != 0;
+        iso_node_set_permissions(node, isFolder ? kFolderMode : program ? kProgramMode : kDataMode);
         if (iso_node_get_type(node) == LIBISO_DIR) {
             if (int code = addSorted(image, reinterpret_cast<IsoDir*>(node), entry, inside, compressed); code < 0)
                 return code;
@@ -133,7 +140,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     IsoDir* root = iso_image_get_root(image.get());
     if (int code = addSorted(image.get(), root, tree, {}, compressed); code < 0) return failed("adding the files", code);
     // The root as the folder it came from, like every folder below it.
-    iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kRootMode);
+    iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kFolderMode);
 
     IsoWriteOpts* rawOptions = nullptr;
     if (int code = iso_write_opts_new(&rawOptions, 1); code < 0) return failed("options", code);  // Rock Ridge, level 3

@@ -121,6 +121,9 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (!line.image && !fs::exists(target, ec)) {
         if (!fs::create_directory(target, ec)) return failWithReason(line.target + ": cannot be made", Failure::ofError(ec.value())).status;
         madeTarget = true;
+        // The medium's folders are open to every user, whatever the umask.
+        fs::permissions(target, static_cast<fs::perms>(kFolderMode), ec);
+        if (ec) return failWithReason(line.target + ": cannot be made", Failure::ofError(ec.value())).status;
     }
     struct TargetRemoval {
         const fs::path& target;

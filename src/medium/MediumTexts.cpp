@@ -56,17 +56,36 @@ std::string autorunScript(std::string_view menuName, const VersionFloor& floor) 
            "need_abi=" + shellQuoted(afterPrefix(floor.cxxabi, "CXXABI_")) + "\n"
            "needed=" + shellQuoted(floorWords(floor)) + "\n"
            R"SH(
+# A child runs in the background and is waited for, so that a stop signal
+# reaches this script at once: its traps end the child, and then the script.
+child=
+end_child() { [ -z "$child" ] || kill -TERM "$child" 2>/dev/null; }
+trap 'end_child; exit 143' TERM
+trap 'end_child; exit 129' HUP
+trap 'end_child; exit 130' INT
+# Its input is this shell's (a background job's would be /dev/null).
+in_background() {
+  exec 3<&0
+  "$@" 0<&3 3<&- &
+  child=$!
+  exec 3<&-
+  wait "$child"
+  set -- $?
+  child=
+  return "$1"
+}
+
 # Says why the menu cannot start: on standard error and, since a double
 # click shows no terminal, in a dialog with whatever the desktop has.
 tell() {
   printf '%s\n' "$1" >&2
   [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || return 0
   if command -v zenity >/dev/null 2>&1; then
-    zenity --error --no-wrap --title="$menu" --text="$1" >/dev/null 2>&1
+    in_background zenity --error --no-wrap --title="$menu" --text="$1" >/dev/null 2>&1
   elif command -v kdialog >/dev/null 2>&1; then
-    kdialog --title "$menu" --error "$1" >/dev/null 2>&1
+    in_background kdialog --title "$menu" --error "$1" >/dev/null 2>&1
   elif command -v xmessage >/dev/null 2>&1; then
-    xmessage -center "$1" >/dev/null 2>&1
+    in_background xmessage -center "$1" >/dev/null 2>&1
   fi
   return 0
 }
@@ -118,6 +137,94 @@ if [ -n "$too_old" ]; then
   exit 1
 fi
 
+# Checks the files SHA256SUMS names against it, the menu and its runtime
+# first, then the rest, stopping at the first that fails and at a time
+# bound. It trusts nothing in the list: only plain files under the medium's
+# root are read (a line naming an absolute path, "..", a link, a device or
+# a folder that leads elsewhere is passed over), and the list itself must
+# be a plain file of a sane size. Sets bad (the name) and bad_kind
+# (unreadable or damaged).
+verify_sums() {
+  bad= bad_kind=
+  [ -f SHA256SUMS ] && [ ! -L SHA256SUMS ] && [ -r SHA256SUMS ] || return 0
+  command -v sha256sum >/dev/null 2>&1 || return 0
+  size=$(wc -c < SHA256SUMS 2>/dev/null) || return 0
+  [ "${size:-0}" -le 4194304 ] 2>/dev/null || return 0
+  root=$(pwd -P) || return 0
+  deadline=$(( $(date +%s) + 20 ))
+  for pass in menu rest; do
+    while IFS= read -r line; do
+      sum=${line%%  *} name=${line#*  }
+      [ "$sum" != "$line" ] && [ ${#sum} -eq 64 ] || continue
+      case $sum in *[!0-9a-f]*) continue ;; esac
+      case $name in
+        "$menu"|quvaro-runtime/*) [ "$pass" = menu ] || continue ;;
+        *) [ "$pass" = rest ] || continue ;;
+      esac
+      case /$name/ in //*|*/../*|*/./*) continue ;; esac
+      [ -f "./$name" ] && [ ! -L "./$name" ] || continue
+      case $name in
+        */*) real=$(cd -P -- "./${name%/*}" 2>/dev/null && pwd -P) || continue ;;
+        *) real=$root ;;
+      esac
+      case $real/ in "$root"/*) ;; *) continue ;; esac
+      if [ ! -r "./$name" ]; then bad=$name bad_kind=unreadable; return 0; fi
+      left=$(( deadline - $(date +%s) ))
+      [ "$left" -gt 0 ] || return 0
+      bound=
+      if command -v timeout >/dev/null 2>&1; then bound="timeout $left"; fi
+      # Not a pipeline: the check is this shell's own child, which its
+      # traps end on a stop signal.
+      in_background $bound sha256sum -c --status - >/dev/null 2>&1 <<SUM
+$sum  ./$name
+SUM
+      case $? in
+        0) ;;
+        1) bad=$name bad_kind=damaged; return 0 ;;
+        *) return 0 ;;
+      esac
+    done < SHA256SUMS
+  done
+}
+
+# Whether the file system the medium is on is mounted without permission
+# to run programs (the mount point that holds this folder says noexec).
+mounted_noexec() {
+  [ -r /proc/self/mountinfo ] || return 1
+  awk -v here="$(pwd -P)/" '
+    { at = $5; gsub(/\\040/, " ", at); if (at != "/") at = at "/"
+      if (index(here, at) == 1 && length(at) >= length(best)) { best = at; options = $6 } }
+    END { exit (options ~ /(^|,)noexec(,|$)/) ? 0 : 1 }' /proc/self/mountinfo 2>/dev/null
+}
+
+# Says, in one sentence and a dialog, why the menu did not start or why it
+# stopped: a file this user may not read, a damaged file, a file system
+# that runs no programs ($1: the menu's status, or "loader" when it could
+# not be started at all). A crash with none of these found says nothing.
+explain() {
+  if [ -e "./$menu" ] && [ ! -r "./$menu" ]; then
+    bad=$menu bad_kind=unreadable
+  else
+    verify_sums
+  fi
+  case $bad_kind in
+    unreadable)
+      tell "$menu cannot start: this user may not read $bad on this medium (its permissions). Make the medium's files readable to every user (chmod -R a+rX on a copy of it) or build the medium again, and start autorun.sh again."
+      return 0 ;;
+    damaged)
+      tell "$menu stopped because this medium is damaged: $bad is not the file that was written to it. Copy the medium again from its source."
+      return 0 ;;
+  esac
+  if mounted_noexec; then
+    tell "$menu cannot start from here: the medium's file system does not allow running programs. Copy the medium into a folder on a disk, or mount it with permission to run programs, and start autorun.sh again."
+  elif [ "$1" = 126 ]; then
+    tell "$menu cannot start from here: the system refused to run it. Copy the medium into a folder on a disk and start autorun.sh again."
+  elif [ "$1" = loader ]; then
+    tell "$menu cannot start from here: the system's loader could not load it. Copy the medium again from its source, into a folder on a disk, and start autorun.sh again."
+  fi
+  return 0
+}
+
 # The menu runs as a child, so that a menu killed by a damaged file of the
 # medium (a library cut short ends in SIGBUS, a lost one in the loader's
 # error) can be told apart: this script's stop signals go on to the menu.
@@ -134,27 +241,24 @@ run_menu() {
     status=$?
     kill -0 "$pid" 2>/dev/null || break
   done
-  trap - TERM HUP INT
-  case $status in
-    127|132|134|135|136|139)
-      bad=
-      if [ -r SHA256SUMS ] && command -v sha256sum >/dev/null 2>&1; then
-        bad=$(sha256sum -c --quiet SHA256SUMS 2>/dev/null | sed -n 's/: FAILED.*$//p' | head -n 1)
-      fi
-      if [ -n "$bad" ]; then
-        tell "$menu stopped because this medium is damaged: $bad is not the file that was written to it. Copy the medium again from its source."
-      fi ;;
-  esac
+  trap 'end_child; exit 143' TERM
+  trap 'end_child; exit 129' HUP
+  trap 'end_child; exit 130' INT
+  if [ -z "$stop" ]; then
+    case $status in
+      126|127|132|134|135|136|139) explain "$status" ;;
+    esac
+  fi
   exit "$status"
 }
 
-if [ -x "./$menu" ]; then run_menu "./$menu" "$@"; fi
+if [ -x "./$menu" ] && [ -r "./$menu" ]; then run_menu "./$menu" "$@"; fi
 # Without execute permission (a copy from a FAT stick, a zip) the dynamic
 # loader starts the menu, as long as the file system allows running
 # programs at all.
 loader=/lib64/ld-linux-x86-64.so.2
 if [ -r "./$menu" ] && "$loader" --list "./$menu" >/dev/null 2>&1; then run_menu "$loader" "./$menu" "$@"; fi
-tell "$menu cannot start from here: the medium's file system does not allow running programs. Copy the medium into a folder on a disk, or mount it with permission to run programs, and start autorun.sh again."
+explain loader
 exit 1
 )SH";
 }

@@ -17,6 +17,7 @@ inline constexpr std::string_view kBaseNoteName = "BASE.txt";
 // The modes of the medium's files: programs, and the rest.
 inline constexpr unsigned kProgramMode = 0755;
 inline constexpr unsigned kDataMode = 0644;
+inline constexpr unsigned kFolderMode = 0755;
 inline constexpr std::string_view kLicenceFolderName = "licenses";
 inline constexpr std::string_view kLicenceNoteName = "README";
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "medium/MediumTexts.h"
 #include "package/FolderWriter.h"
 #include "platform/FileHandle.h"
 #include "platform/NewFile.h"
@@ -28,6 +29,9 @@ constexpr char kNamePrefix[] = ".qvzm";
 // is a killed run's, whatever its age.
 constexpr std::chrono::seconds kAbandonedAfter{0};
 
+// The medium's root inside the staging folder, beside our marker.
+constexpr char kRootName[] = "medium";
+
 FolderKind stagingFolders() { return prefixedFolders(kNamePrefix, kAbandonedAfter); }
 
 // A new file (never an existing one) with exactly these permission bits.
@@ -41,7 +45,30 @@ UniqueFd createFile(const fs::path& path, unsigned mode) {
 
 // Absolute, so that the helpers it is handed to need no current folder.
 // Locked while it lives: a later run reclaims it only when its run was killed.
-Failure StagingFolder::create(const fs::path& parent) { return folder_.create(parent, stagingFolders()); }
+Failure StagingFolder::create(const fs::path& parent) {
+    root_.clear();
+    if (Failure failure = folder_.create(parent, stagingFolders())) return failure;
+    if (Failure failure = makeFolders(folder_.path(), kRootName)) return failure;
+    root_ = folder_.path() / kRootName;
+    return {};
+}
+
+Failure makeFolders(const fs::path& base, const fs::path& relative) {
+    fs::path at = base;
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        if (mkdir(at.c_str(), kFolderMode) == 0) {
+            if (chmod(at.c_str(), kFolderMode) != 0) return Failure::ofErrno();
+            continue;
+        }
+        if (errno != EEXIST) return Failure::ofErrno();
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0) return Failure::ofErrno();
+        if (!S_ISDIR(info.st_mode)) return Failure::ofError(ENOTDIR);
+    }
+    return {};
+}
 
 std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path>& outputs) {
     std::vector<fs::path> moved;
@@ -54,9 +81,8 @@ std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path
                (left.empty() ? "; nothing was moved into the folder" : "; left in the folder: " + left);
     };
     for (const fs::path& output : outputs) {
-        std::error_code ec;
-        fs::create_directories((dir / output).parent_path(), ec);
-        if (ec) return undo((dir / output).parent_path().string() + ": cannot be made", Failure::ofError(ec.value()));
+        if (const Failure failure = makeFolders(dir, output.parent_path()))
+            return undo((dir / output).parent_path().string() + ": cannot be made", failure);
         if (std::rename((path() / output).c_str(), (dir / output).c_str()) != 0)
             return undo((dir / output).string() + ": cannot be written", Failure::ofErrno());
         moved.push_back(output);
@@ -64,7 +90,7 @@ std::string StagingFolder::moveInto(const fs::path& dir, const std::set<fs::path
     return {};
 }
 
-bool isStagingFolderName(std::string_view name) { return stagingFolders().isOurs(name); }
+bool isStagingFolder(const fs::path& folder) { return TempFolder::isOurs(folder, stagingFolders()); }
 
 void StagingFolder::reclaimAbandoned(fs::path parent) {
     if (parent.empty()) parent = ".";
@@ -73,11 +99,7 @@ void StagingFolder::reclaimAbandoned(fs::path parent) {
     TempFolder::reclaimAbandoned(parent, stagingFolders());
 }
 
-Failure StagingFolder::makeParents(const fs::path& relative) {
-    std::error_code ec;
-    fs::create_directories((path() / relative).parent_path(), ec);
-    return ec ? Failure::ofError(ec.value()) : Failure();
-}
+Failure StagingFolder::makeParents(const fs::path& relative) { return makeFolders(path(), relative.parent_path()); }
 
 Failure StagingFolder::writeText(const fs::path& relative, std::string_view text, unsigned mode) {
     if (Failure failure = makeParents(relative)) return failure;

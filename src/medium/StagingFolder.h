@@ -21,9 +21,12 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    // A new folder ".qvzmXXXXXX" in parent; empty, or why not.
+    // A new folder ".qvzmXXXXXX" in parent, holding our marker and the
+    // medium's root (a folder of its own, so that the marker never travels);
+    // empty, or why not.
     Failure create(const std::filesystem::path& parent);
-    const std::filesystem::path& path() const { return folder_.path(); }
+    // The medium's root.
+    const std::filesystem::path& path() const { return root_; }
 
     // Writes a file at a path relative to the folder (its folders made as
     // needed) with the given permission bits. Empty, or why not.
@@ -35,7 +38,10 @@ public:
     // Copies look at it before each piece: a stop ends one within a piece.
     void setStop(StopToken stop) { stop_ = std::move(stop); }
 
-    void remove() { folder_.remove(); }
+    void remove() {
+        folder_.remove();
+        root_.clear();
+    }
 
     // Moves the outputs (paths relative to the folder) to the same paths
     // under dir. A failure halfway moves back what went before it; the
@@ -43,17 +49,23 @@ public:
     std::string moveInto(const std::filesystem::path& dir, const std::set<std::filesystem::path>& outputs);
 
     // Removes the staging folders in parent that killed runs left: no run
-    // holds their lock.
+    // holds their lock, and they hold our marker.
     static void reclaimAbandoned(std::filesystem::path parent);
 
 private:
     TempFolder folder_;
+    std::filesystem::path root_;
     ProgressLine* progress_ = nullptr;
     StopToken stop_;
 };
 
-// Whether a file name is a staging folder's (".qvzm" and six characters).
-bool isStagingFolderName(std::string_view name);
+// Whether a folder is a staging folder of ours (its name and our marker),
+// whichever run holds it.
+bool isStagingFolder(const std::filesystem::path& folder);
+
+// Makes the folders of relative under base that are missing, each with
+// exactly the medium's folder mode (whatever the umask); empty, or why not.
+Failure makeFolders(const std::filesystem::path& base, const std::filesystem::path& relative);
 
 // The bytes of the regular files under a folder, in all (or of one file).
 uint64_t treeSize(const std::filesystem::path& folder);

@@ -6,6 +6,9 @@
 // folder, the medium's staging folder). Each is of a kind: how a new one is
 // named, how one is recognised, and how old one nobody holds must be before
 // a later run takes it for a killed run's and removes it (reclaimAbandoned).
+// A folder of a marked kind is provably ours only when it holds our marker
+// file and no running program holds its lock: a folder that merely has our
+// kind of name (a user's own, a copy) is never removed.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -25,8 +28,12 @@ struct FolderKind {
     // about to be taken by a program that makes it without retrying.
     std::chrono::seconds minimumAge{0};
     int attempts = 100;  // names tried before the making fails
+    // Each folder holds our marker file from its making on, and only one
+    // holding it is reclaimed. The menu's unpacking folder is unmarked: its
+    // contents are the package's, as the menu's programs see them.
+    bool marked = false;
 };
-// Folders named prefix and six random characters.
+// Folders named prefix and six random characters, marked.
 FolderKind prefixedFolders(std::string prefix, std::chrono::seconds minimumAge = {});
 
 class TempFolder {
@@ -52,13 +59,20 @@ public:
     // where the owner cannot be reached).
     static void removeAt(const std::filesystem::path& folder);
 
+    // Whether the folder at path is one of ours of the kind (its name, and
+    // its marker for a marked kind), whoever holds it.
+    static bool isOurs(const std::filesystem::path& folder, const FolderKind& kind);
+
     // Folders of the kind in parent that no running program holds (of this
-    // user, not links, old enough), left by programs killed outright: they
-    // are removed. The number removed.
+    // user, not links, old enough, marked when the kind is), left by programs
+    // killed outright: they are removed. The number removed.
     static int reclaimAbandoned(const std::filesystem::path& parent, const FolderKind& kind);
 
+    // The marker file every folder of ours holds from its making on.
+    static constexpr char kMarkerName[] = ".quvaro-working-folder";
+
 private:
-    bool lock();
+    bool lock(bool marked);
 
     std::filesystem::path path_;
     UniqueFd lock_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CommandRunner.h"
+#include "platform/TempFolder.h"
 #include "support/MediumRunFixture.h"
 
 namespace {
@@ -190,15 +191,21 @@ class MediumAddTest : public MediumRunTest, public testing::WithParamInterface<A
 
 // An --add that would replace one of the medium's files (an item's INF
 // file too, in any case), one that holds the medium's own output, one that
-// adds nothing; a staging folder inside an added folder never travels; the
-// item's own file named again is carried once.
+// adds nothing; a staging folder of ours inside an added folder never
+// travels, a user's folder of a like name does; the item's own file named
+// again is carried once.
 TEST_P(MediumAddTest, AdditionsThatCannotBeTakenAreRefusedAndNamed) {
     const AddCase& c = GetParam();
     dir.write("src/menu.def", std::string(kScript) + "ITEM=Setup|i|s|INF SETUP.INF|icon.png|\n");
     dir.write("src/SETUP.INF", "the script's");
     dir.write("other/SETUP.INF", "another");
     dir.write("src/payload/a.txt", "a");
-    dir.write("src/payload/.qvzmAbC123/MENU.EXE", "a killed run's half");
+    dir.write("src/payload/.qvzmAbC123/MENU.EXE", "the user's, named like a staging folder");
+    qv::TempFolder killed;  // a killed run's staging folder: marked, held by nobody
+    ASSERT_FALSE(killed.create(dir.path() / "src/payload", qv::prefixedFolders(".qvzm")));
+    const fs::path killedName = killed.path().filename();
+    dir.write((fs::path("src/payload") / killedName / "MENU.EXE").string(), "a killed run's half");
+    killed.keep();
     fs::create_directories(dir.path() / "src/empty/sub");
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"menu.def", c.target});
@@ -207,6 +214,7 @@ TEST_P(MediumAddTest, AdditionsThatCannotBeTakenAreRefusedAndNamed) {
     const std::string said = c.status == qv::medium::kExitFailure ? ran.err : testing::PrintToString(sink.lines);
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     for (const std::string& file : c.notCarried) EXPECT_FALSE(fs::exists(dir.path() / "src" / c.target / file)) << file;
+    EXPECT_FALSE(fs::exists(dir.path() / "src" / c.target / "payload" / killedName));
     if (c.status == qv::medium::kExitFailure) {
         EXPECT_FALSE(fs::exists(dir.path() / "src" / c.target / "MENU.EXE"));
     }
@@ -218,13 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"clash_with_an_items_inf", {"--add", "../other/SETUP.INF"}, "../medium", qv::medium::kExitFailure,
                 "../other/SETUP.INF: the medium already has another file at SETUP.INF"},
         AddCase{"clash_in_another_case", {"--add", "../other/SETUP.INF=setup.inf"}, "../medium",
-                qv::medium::kExitFailure, "the medium already has another file at setup.inf"},
+                qv::medium::kExitFailure, "the medium already has another file at SETUP.INF"},
         AddCase{"folder_holding_the_output", {"--add", "payload"}, "payload/out", qv::medium::kExitFailure,
                 "payload: it holds payload/out, where the medium is written"},
         AddCase{"parent_holding_the_image", {"--add", "../src"}, "disc.iso", qv::medium::kExitFailure,
                 "../src: it holds disc.iso, where the medium is written"},
-        AddCase{"a_staging_folder_inside_stays_behind", {"--add", "payload"}, "../medium", qv::medium::kExitComplete,
-                "Added: 1 file", {"payload/.qvzmAbC123"}},
+        AddCase{"only_our_staging_folder_inside_stays_behind", {"--add", "payload"}, "../medium",
+                qv::medium::kExitComplete, "Added: 2 files"},
         AddCase{"the_items_own_file_again", {"--add", "SETUP.INF"}, "../medium", qv::medium::kExitComplete,
                 "Programs and INF files: 1 file"},
         AddCase{"a_folder_of_no_files", {"--add", "empty"}, "../medium", qv::medium::kExitFilesMissing,

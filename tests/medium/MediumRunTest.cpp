@@ -77,25 +77,49 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     EXPECT_EQ(readFile(medium / "MENU.EXE"), readFile(dir.path() / "PACKED.EXE"));
 }
 
-// A run that was killed left its staging folder: the next run removes it
-// (no run holds it), however recent, instead of counting it among DIR's
-// files; one a running run holds stays.
-TEST_F(MediumRunTest, StagingFoldersOfKilledRunsAreReclaimed) {
+// A run that was killed left its staging folder (our marker in it, no run
+// holding it): the next run removes it, however recent, instead of counting
+// it among DIR's files; one a running run holds stays. A folder of the same
+// name without our marker is the user's: it stays, whatever its name, and
+// counts among DIR's other files.
+TEST_F(MediumRunTest, OnlyStagingFoldersOfKilledRunsAreReclaimed) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    dir.write("medium/.qvzmAbC123/MENU.EXE", "half");
-    fs::last_write_time(dir.path() / "medium/.qvzmAbC123", old);
+    const auto killedRunsFolder = [&](const fs::path& parent) {
+        qv::TempFolder folder;
+        EXPECT_FALSE(folder.create(parent, qv::prefixedFolders(".qvzm")));
+        const fs::path path = folder.path();
+        folder.keep();  // killed: the folder stays, its lock went with the run
+        dir.write(fs::relative(path / "MENU.EXE", dir.path()).string(), "half");
+        fs::last_write_time(path, old);
+        return path;
+    };
+    fs::create_directories(dir.path() / "medium");
+    const fs::path killed = killedRunsFolder(dir.path() / "medium");
     const Ran ran = medium({"menu.def", "../medium"});
     ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
-    EXPECT_FALSE(fs::exists(dir.path() / "medium/.qvzmAbC123"));
+    EXPECT_FALSE(fs::exists(killed));
 
-    dir.write("image/.qvzmNew000/x", "new");
+    fs::create_directories(dir.path() / "image");
+    const fs::path killedNow = killedRunsFolder(dir.path() / "image");
+    fs::last_write_time(killedNow, fs::file_time_type::clock::now());
     qv::TempFolder held;  // a running run's folder, locked
     ASSERT_FALSE(held.create(dir.path() / "image", qv::prefixedFolders(".qvzm")));  // no failure
     dir.write(fs::relative(held.path() / "x", dir.path()).string(), "held");
     fs::last_write_time(held.path(), old);
     EXPECT_EQ(medium({"menu.def", "../image/menu.iso"}).status, qv::medium::kExitComplete);
     EXPECT_TRUE(fs::exists(held.path() / "x"));
-    EXPECT_FALSE(fs::exists(dir.path() / "image/.qvzmNew000")) << "killed a moment ago: no lock, reclaimed";
+    EXPECT_FALSE(fs::exists(killedNow)) << "killed a moment ago: no lock, reclaimed";
+
+    // The user's own folders of that name, beside an image and in DIR.
+    dir.write("image/.qvzm123456/keep.txt", "the user's");
+    dir.write("mine/.qvzm123456/keep.txt", "the user's");
+    fs::last_write_time(dir.path() / "image/.qvzm123456", old);
+    EXPECT_EQ(medium({"menu.def", "../image/menu.iso"}).status, qv::medium::kExitComplete);
+    EXPECT_EQ(text(dir.path() / "image/.qvzm123456/keep.txt"), "the user's");
+    const Ran refused = medium({"menu.def", "../mine"});
+    EXPECT_EQ(refused.status, qv::medium::kExitFailure);
+    EXPECT_NE(refused.err.find("holds other files (.qvzm123456"), std::string::npos) << refused.err;
+    EXPECT_EQ(text(dir.path() / "mine/.qvzm123456/keep.txt"), "the user's");
 }
 
 TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
