@@ -57,9 +57,14 @@ std::string autorunScript(std::string_view menuName, const VersionFloor& floor) 
            "needed=" + shellQuoted(floorWords(floor)) + "\n"
            R"SH(
 # A child runs in the background and is waited for, so that a stop signal
-# reaches this script at once: its traps end the child, and then the script.
+# reaches this script at once: its traps end the child (and wait for it, so
+# that nothing of this script outlives it), and then the script.
 child=
-end_child() { [ -z "$child" ] || kill -TERM "$child" 2>/dev/null; }
+end_child() {
+  [ -n "$child" ] || return 0
+  kill -TERM "$child" 2>/dev/null
+  wait "$child" 2>/dev/null
+}
 trap 'end_child; exit 143' TERM
 trap 'end_child; exit 129' HUP
 trap 'end_child; exit 130' INT

@@ -203,6 +203,33 @@ TEST_P(ScriptCheckerTest, FindsWhatTheMenuWouldForgive) {
 INSTANTIATE_TEST_SUITE_P(Findings, ScriptCheckerTest, testing::ValuesIn(checkCases()),
                          [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
+// A program, an INF file or a RUN word that leads through a link out of
+// the script's folder is an error on its line, as the medium refuses it; a
+// link that stays inside is no finding.
+TEST(ScriptCheckerLinkTest, WhatLeadsOutOfTheScriptsFolderIsAnError) {
+    qv::test::TempDir dir;
+    dir.write("home/prog.sh", "#!/bin/sh\n");
+    dir.write("home/x.inf", "[Version]");
+    dir.write("src/manual/index.html", "doc");
+    const fs::path src = dir.path() / "src";
+    fs::create_symlink("../home/prog.sh", src / "setup.sh");
+    fs::create_symlink("../home/x.inf", src / "drv.inf");
+    fs::create_directory_symlink("../home", src / "userhome");
+    fs::create_directory_symlink("manual", src / "docs");
+    const fs::path script = dir.write("src/menu.def",
+                                      "[Quvaro]\nITEM=A|||RUN setup.sh||\nITEM=B|||INF drv.inf||\n"
+                                      "ITEM=C|||RUN notepad userhome||\nITEM=D|||RUN notepad docs||\n");
+    std::vector<Finding> findings;
+    ASSERT_EQ(ScriptChecker({src, false, {}}, fakeProbes()).check(script, findings), qv::check::CheckStatus::Checked);
+    std::vector<int> lines;
+    for (const Finding& f : findings) {
+        EXPECT_TRUE(f.error) << f.text;
+        EXPECT_NE(f.text.find("leads through a link to"), std::string::npos) << f.text;
+        lines.push_back(f.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
+}
+
 TEST(ScriptCheckerFormatTest, EditorsReadTheLines) {
     EXPECT_EQ(qv::check::formatFinding("menu.def", {12, true, "x"}), "menu.def:12: error: x");
     EXPECT_EQ(qv::check::formatFinding("a\tb.def", {1, false, "y"}), "a\\tb.def:1: warning: y");

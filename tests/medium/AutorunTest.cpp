@@ -1,6 +1,7 @@
 // autorun.sh as a system runs it: the floor held against the system's C library, a menu without execute permission started through the loader, a menu killed by a damaged file named, stop signals passed on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,61 @@ TEST_F(AutorunTest, AStopSignalGoesOnToTheMenu) {
         true);
     EXPECT_EQ(ran.exitCode, 0) << ran.output;
     EXPECT_NE(ran.output.find("ended 143"), std::string::npos) << ran.output;
+}
+
+// SHA256SUMS lines that name what is no plain file under the medium (a
+// device, a path out, a link, a fifo, a folder leading elsewhere) are
+// passed over, and the damaged library after them is still named; a list
+// that is itself a link to a device is not read at all.
+TEST_F(AutorunTest, AHostileChecksumListIsPassedOverAndTheDamagedLibraryIsStillNamed) {
+    const fs::path medium = dir.path() / "medium";
+    shellMenu(medium, 0755, "kill -BUS $$\n");
+    dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a library");
+    const std::string library =
+        qv::runCommand({"env", "-C", medium.string(), "sha256sum", "quvaro-runtime/libQt6Widgets.so.6"}, true).output;
+    dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a libr");  // cut short
+    fs::create_symlink("/dev/zero", medium / "quvaro-runtime/zero");
+    fs::create_directory_symlink("/etc", medium / "quvaro-runtime/etc");
+    ASSERT_EQ(mkfifo((medium / "quvaro-runtime/fifo").c_str(), 0644), 0);
+    const std::string sum(64, 'a');
+    dir.write("medium/SHA256SUMS", sum + "  /dev/zero\n" + sum + "  /dev/stdin\n" + sum + "  ../outside\n" + sum +
+                                       "  quvaro-runtime/zero\n" + sum + "  quvaro-runtime/fifo\n" + sum +
+                                       "  quvaro-runtime/etc/hostname\n" + sum + "  quvaro-runtime/../../x\n" + library);
+    Started ran = start({"GLIBC_2.2.5", "", ""}, "2.36");
+    EXPECT_EQ(ran.status, 135) << ran.err;
+    EXPECT_NE(ran.err.find("damaged: quvaro-runtime/libQt6Widgets.so.6 is not the file"), std::string::npos) << ran.err;
+
+    fs::remove(medium / "SHA256SUMS");
+    fs::create_symlink("/dev/zero", medium / "SHA256SUMS");
+    ran = start({"GLIBC_2.2.5", "", ""}, "2.36");
+    EXPECT_EQ(ran.status, 135) << ran.err;
+    EXPECT_EQ(ran.err.find("damaged"), std::string::npos) << ran.err;
+}
+
+// A stop signal while the checksums are being checked ends the check's
+// processes with autorun.sh: none outlives it.
+TEST_F(AutorunTest, AStopSignalDuringTheCheckLeavesNoProcessBehind) {
+    const fs::path medium = dir.path() / "medium";
+    shellMenu(medium, 0755, "kill -BUS $$\n");
+    dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a library");
+    dir.write("medium/SHA256SUMS", std::string(64, 'a') + "  quvaro-runtime/libQt6Widgets.so.6\n");
+    // A sha256sum that says it has begun (its process number), then blocks
+    // opening a fifo no one writes, until a signal ends it.
+    dir.write("bin/sha256sum", "#!/bin/sh\necho $$ > \"$QV_DIR/ready\"\nexec cat \"$QV_DIR/never\"\n");
+    chmod((dir.path() / "bin/sha256sum").c_str(), 0755);
+    dir.write("bin/getconf", "#!/bin/sh\necho 'glibc 2.36'\n");
+    chmod((dir.path() / "bin/getconf").c_str(), 0755);
+    dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
+    const qv::CommandResult ran = qv::runCommand(
+        {"timeout", "60", "sh", "-c",
+         "mkfifo \"$1/ready\" \"$1/never\" && "
+         "{ env -u DISPLAY -u WAYLAND_DISPLAY QV_DIR=\"$1\" PATH=\"$1/bin:/usr/bin:/bin\" sh \"$1/medium/autorun.sh\" \"$1/medium/started\" & a=$!; } && "
+         "read checker < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"; "
+         "if kill -0 \"$checker\" 2>/dev/null; then echo left; else echo none; fi",
+         "sh", dir.path().string()},
+        true);
+    EXPECT_NE(ran.output.find("ended 143"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("none"), std::string::npos) << ran.output;
 }
 
 }  // namespace
