@@ -15,8 +15,9 @@ namespace {
 
 // Files a call: the command line stays far below the system's limit.
 constexpr size_t kFilesPerCall = 500;
-// What sha256sum writes for one file: 64 digits, two blanks, the path.
-constexpr size_t kOutputPerFile = 64 + 2 + 4096 + 2;
+// What sha256sum writes for one file: a "\" when the name needs escapes,
+// 64 digits, two blanks, the path with each "\" or newline as two bytes.
+size_t outputFor(const std::string& file) { return 1 + 64 + 2 + 2 * file.size() + 1; }
 
 // sha256sum's lines for the files, run in folder (paths as given).
 Failure sums(const fs::path& folder, const std::vector<std::string>& files, std::string& lines, const StopToken& stop) {
@@ -25,7 +26,9 @@ Failure sums(const fs::path& folder, const std::vector<std::string>& files, std:
         std::vector<std::string> command{"env", "-C", folder.string(), "sha256sum", "--"};
         command.insert(command.end(), files.begin() + static_cast<std::ptrdiff_t>(start),
                        files.begin() + static_cast<std::ptrdiff_t>(end));
-        const CommandResult ran = runCommand(command, true, (end - start) * kOutputPerFile, stop);
+        size_t bound = 0;
+        for (size_t i = start; i < end; ++i) bound += outputFor(files[i]);
+        const CommandResult ran = runCommand(command, true, bound, stop);
         if (!ran.succeeded()) return Failure::saying("sha256sum could not sum the files");
         lines += ran.output;
     }

@@ -17,6 +17,7 @@
 #include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
 #include "medium/TargetCheck.h"
+#include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/CommandRunner.h"
 #include "platform/FileHandle.h"
@@ -46,7 +47,8 @@ std::vector<fs::path> licensedFiles(const RuntimePlan& plan) {
 
 MediumRun::Failed MediumRun::fail(const std::string& message) {
     if (setup_.progress) setup_.progress->clear();
-    err_ << "qvzmedium: " << message << "\n";
+    // Names come from files and scripts: their control bytes never reach the terminal.
+    err_ << "qvzmedium: " << escapeControls(message, false) << "\n";
     return Failed{kExitFailure};
 }
 
@@ -181,6 +183,13 @@ int MediumRun::run(const MediumCommandLine& line) {
     }
     missing.insert(missing.end(), disc.missing.begin(), disc.missing.end());
     for (const std::string& name : missing) log_.log("Not found, left out of the medium: " + name);
+    // --quiet keeps the log, not the reason for the status it exits with.
+    if (line.quiet) {
+        for (const std::string& name : missing)
+            err_ << "qvzmedium: not found, left out of the medium: " << escapeControls(name, false) << "\n";
+        if (packed.filesLeftOut)
+            err_ << "qvzmedium: files the script names were left out of the menu (without --quiet the log names them)\n";
+    }
     for (const std::string& text : discSummary(disc)) log_.log(text);
     log_.log("Menu: " + *menuName + " (" + megabytes(treeSize(staging.path() / *menuName)) + ")");
     const uint64_t size = treeSize(staging.path());

@@ -56,7 +56,10 @@ void ProgressLine::draw(bool force) {
     if (!force && shown_ && now - drawn_ < kRedrawEvery) return;
     drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    out_ << "\r\033[K" << text(what_, done_, total_, seconds) << std::flush;
+    std::string line = text(what_, done_, total_, seconds);
+    // One column stays free: a line that fills the last one wraps on some terminals.
+    if (const size_t columns = width_ ? width_() : 0; columns > 0 && line.size() >= columns) line.resize(columns - 1);
+    out_ << "\r\033[K" << line << std::flush;
     shown_ = true;
 }
 

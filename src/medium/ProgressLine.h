@@ -3,6 +3,7 @@
 // terminal one line that redraws itself (what, done and total MB, percent,
 // rate, time left), at most ten times a second; elsewhere (a pipe, a file)
 // nothing, so that a log holds plain lines only. A log line clears it first.
+// The line is cut to the terminal's width, so that it never wraps.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@ public:
     ProgressLine(std::ostream& out, bool terminal, Clock clock = std::chrono::steady_clock::now)
         : out_(out), terminal_(terminal), clock_(std::move(clock)) {}
 
+    // The terminal's columns, asked at each drawing (0: unknown, not cut).
+    void setWidth(std::function<size_t()> width) { width_ = std::move(width); }
+
     // A new phase of total bytes.
     void begin(std::string_view what, uint64_t total);
     void advance(uint64_t bytes);
@@ -34,6 +38,7 @@ private:
     std::ostream& out_;
     bool terminal_;
     Clock clock_;
+    std::function<size_t()> width_;
     std::string what_;
     uint64_t done_ = 0, total_ = 0;
     std::chrono::steady_clock::time_point start_{}, drawn_{};

@@ -61,7 +61,7 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string escapeControls(std::string_view text) {
+std::string escapeControls(std::string_view text, bool escapeBackslash) {
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -82,7 +82,9 @@ std::string escapeControls(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '\\': shown += "\\\\"; continue;
+            case '\\':
+                shown += escapeBackslash ? "\\\\" : "\\";
+                continue;
             case '\a': shown += "\\a"; continue;
             case '\b': shown += "\\b"; continue;
             case '\f': shown += "\\f"; continue;

@@ -15,7 +15,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // controls and DEL, the C1 controls written in UTF-8 (U+0080 to U+009F,
 // "\302\233"), and bytes 0x80 to 0x9F outside UTF-8 (a terminal reading
 // Latin-1 takes them as C1 controls). Other bytes, UTF-8 included, pass.
-std::string escapeControls(std::string_view text);
+// Without escapeBackslash a "\" stays itself (a log line whose names were
+// written for "\" folders): control bytes alone are escaped.
+std::string escapeControls(std::string_view text, bool escapeBackslash = true);
 // Drops leading and trailing spaces (character 32 only; a tab is ordinary).
 std::string_view trimBlanks(std::string_view text);
 

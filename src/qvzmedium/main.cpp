@@ -1,12 +1,15 @@
 // qvzmedium: writes a menu and everything it needs to start on other Linux
 // machines into a folder or a disc image.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "creator/ConsoleSink.h"
@@ -27,8 +30,15 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) fails a write as a full disk does, and
     // the run removes what it made, instead of dying with it half-written.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A terminal sees one line that redraws; a pipe or a file plain lines only.
-    qv::medium::ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1);
+    // A terminal sees one line that redraws, cut to its width; a pipe, a
+    // file or a terminal without cursor control (TERM=dumb) plain lines only.
+    const char* term = std::getenv("TERM");
+    const bool redraws = isatty(STDOUT_FILENO) == 1 && !(term && std::string_view(term) == "dumb");
+    qv::medium::ProgressLine progress(std::cout, redraws);
+    progress.setWidth([] {
+        winsize size{};
+        return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? static_cast<size_t>(size.ws_col) : size_t{0};
+    });
     // The log on standard output, a line at a time, after the progress line
     // is taken away; nothing with --quiet.
     qv::creator::ConsoleSink log([&progress] { progress.clear(); });

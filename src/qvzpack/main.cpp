@@ -1,6 +1,7 @@
 // qvzpack: packs a menu script and the files it names into a package, in a
 // window with a log, or without one when there is no display.
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,12 +80,16 @@ int strictCheck(const std::string& commandLine) {
     // The creator's line names the script in upper case; the file is found by the case-blind rule.
     const auto script = qv::resolveExisting(line.scriptFile);
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         std::fprintf(stderr, "qvzpack: --strict: the check cannot be started: %s\n", qv::Failure::ofErrno().reason().c_str());
         return 2;
     }
     if (child == 0) {
+        // The check ends with this run: a stop signal that ends the parent
+        // ends the child too, even one that came before this line.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(128 + SIGTERM);
         const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
         const int status =
             qv::info::checkCommand(script ? script->string() : line.scriptFile, probes, std::cout, std::cerr, true);

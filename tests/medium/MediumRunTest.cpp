@@ -134,6 +134,18 @@ TEST_F(MediumRunTest, WritesAnIsoImageWithTheLabelAndLeavesNothingElse) {
     EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 4);
 }
 
+// --quiet keeps the log to itself, but not why the run exits 1; names with
+// control bytes reach the terminal escaped.
+TEST_F(MediumRunTest, QuietStillSaysWhyAndNamesAreEscaped) {
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=Gone|i|s|INF gone\033]0;title\007.inf|icon.png|\n");
+    const Ran ran = medium({"--quiet", "--no-check", "menu.def", "../medium"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFilesMissing) << ran.err;
+    EXPECT_NE(ran.err.find("qvzmedium: not found, left out of the medium: gone\\033]0;title\\a.inf (INF, line 4)"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(ran.err.find('\033'), std::string::npos);
+}
+
 TEST_F(MediumRunTest, FilesLeftOutGiveStatusOneAndTheMediumStillComes) {
     fs::remove(tools / "plugins/platforms/libqwayland-egl.so");
     fs::remove(source / "icon.png");

@@ -45,4 +45,13 @@ TEST(ProgressLineTest, APipeOrAFileSeesNothing) {
     EXPECT_EQ(out.str(), "");
 }
 
+// A narrow terminal gets the line cut short of its last column, never wrapped.
+TEST(ProgressLineTest, TheLineIsCutToTheTerminalsWidth) {
+    std::ostringstream out;
+    ProgressLine progress(out, true, [] { return std::chrono::steady_clock::time_point{}; });
+    progress.setWidth([] { return size_t{10}; });
+    progress.begin("Copying", 3000);
+    EXPECT_EQ(out.str(), "\r\033[KCopying: ");
+}
+
 }  // namespace
