@@ -34,15 +34,6 @@ std::optional<fs::path> insideHere(const fs::path& found) {
     return normal;
 }
 
-// Whether path is folder or inside it (both made absolute, links followed).
-bool holds(const fs::path& folder, const fs::path& path) {
-    std::error_code ec;
-    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    const fs::path inner = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    const fs::path rest = inner.lexically_relative(outer);
-    return !rest.empty() && *rest.begin() != "..";
-}
-
 // What the medium is written to, as files a walk must pass by: the folder
 // (when it exists), or the image and its checksum.
 std::vector<FileIdentity> outputIdentities(const fs::path& output) {
@@ -119,10 +110,11 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         const fs::file_status status = found ? fs::status(*found, ec) : fs::file_status();
         if (argument) {
             if (fs::is_regular_file(status)) {
-                const CarriedFiles::Take took = taken.take(*inside, fs::canonical(*found, ec));
+                const fs::path source = fs::canonical(*found, ec);
+                const CarriedFiles::Take took = taken.take(*inside, source);
                 if (took == CarriedFiles::Take::Refused) return refuse(describe(target) + ": " + taken.refusal());
                 if (took == CarriedFiles::Take::New) {
-                    plan.targets.push_back({fs::canonical(*found, ec), *inside, carriedMode(*found)});
+                    plan.targets.push_back({source, *inside, carriedMode(source)});
                     plan.arguments.push_back(describe(target));
                 }
             } else if (fs::is_directory(status)) {
@@ -156,30 +148,29 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         // into the folder DEST); a name that exists as written, "=" and all,
         // is carried under its own name.
         std::string sourceText = addition;
-        std::optional<fs::path> destination;
-        if (const size_t equals = addition.find('=');
-            equals != std::string::npos && !fs::exists(fs::symlink_status(addition, ec))) {
+        std::string destText;
+        const size_t equals = addition.find('=');
+        const bool hasDestination = equals != std::string::npos && !fs::exists(fs::symlink_status(addition, ec));
+        if (hasDestination) {
             sourceText = addition.substr(0, equals);
-            const std::string destText = addition.substr(equals + 1);
-            fs::path dest = fs::path(destText).lexically_normal();
-            if (!dest.empty() && dest.filename().empty()) dest = dest.parent_path();
-            if (dest.empty() || dest.is_absolute() || *dest.begin() == ".." || dest == ".")
-                return refuse(addition + ": the destination must be a path inside the medium");
-            if (destText.ends_with('/')) {
-                fs::path named = fs::path(sourceText).lexically_normal();
-                if (named.filename().empty()) named = named.parent_path();
-                dest /= named.filename();
-            }
-            destination = dest;
+            destText = addition.substr(equals + 1);
         }
         const fs::path source(sourceText);
         // "payload/" is named payload: the last component that is not empty.
-        fs::path name = source.lexically_normal();
-        if (name.filename().empty()) name = name.parent_path();
-        name = destination ? *destination : name.filename();
+        fs::path ownName = source.lexically_normal();
+        if (ownName.filename().empty()) ownName = ownName.parent_path();
+        ownName = ownName.filename();
+        fs::path name = ownName;
+        if (hasDestination) {
+            name = fs::path(destText).lexically_normal();
+            if (!name.empty() && name.filename().empty()) name = name.parent_path();
+            if (name.empty() || name.is_absolute() || *name.begin() == ".." || name == ".")
+                return refuse(addition + ": the destination must be a path inside the medium");
+            if (destText.ends_with('/')) name /= ownName;
+        }
         const fs::file_status status = fs::status(source, ec);
         if (name.empty() || name == "." || name == "..") return refuse(addition + ": name a file or folder by its own name");
-        if (!destination && !rootNames.insert(toUpperAscii(name.string())).second)
+        if (!hasDestination && !rootNames.insert(toUpperAscii(name.string())).second)
             return refuse(addition + ": the medium already has " + name.string() + " at its root");
         // The medium itself never travels in it: each run would nest the last.
         if (!output.empty() && holds(source, output))

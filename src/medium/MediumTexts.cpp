@@ -75,9 +75,9 @@ in_background() {
   child=$!
   exec 3<&-
   wait "$child"
-  set -- $?
+  waited=$?
   child=
-  return "$1"
+  return "$waited"
 }
 
 # Says why the menu cannot start: on standard error and, since a double

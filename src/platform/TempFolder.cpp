@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/NewFile.h"
 #include "platform/TempPath.h"
 
 namespace qv {
@@ -40,7 +41,7 @@ bool holdsMarker(int folderFd) {
 }
 
 bool writeMarker(int folderFd) {
-    UniqueFd marker(openat(folderFd, TempFolder::kMarkerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd marker = createExclusiveAt(folderFd, TempFolder::kMarkerName, 0600, O_WRONLY);
     return marker && write(marker.get(), kMarkerText.data(), kMarkerText.size()) == static_cast<ssize_t>(kMarkerText.size()) &&
            marker.closeAfter(true);
 }

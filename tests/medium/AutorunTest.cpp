@@ -50,6 +50,24 @@ protected:
         chmod((dir.path() / "medium/MENU.EXE").c_str(), mode);
     }
     bool started() const { return fs::exists(dir.path() / "medium/started"); }
+    // Starts autorun.sh, waits (blocked on a fifo, no polling) until a
+    // process of it writes its number to medium/ready, sends autorun.sh
+    // SIGTERM and waits for it: "ended STATUS", then "left" or "none" for
+    // that process. A process blocks on medium/never until a signal ends it.
+    std::string stopWhenReady() {
+        const fs::path medium = dir.path() / "medium";
+        const qv::CommandResult ran = qv::runCommand(
+            {"timeout", "60", "sh", "-c",
+             "mkfifo \"$1/ready\" \"$1/never\" && "
+             "{ env -u DISPLAY -u WAYLAND_DISPLAY QV_DIR=\"$1\" PATH=\"$2:/usr/bin:/bin\" sh \"$1/autorun.sh\" "
+             "\"$1/started\" & a=$!; } && "
+             "read ready < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"; "
+             "if kill -0 \"$ready\" 2>/dev/null; then echo left; else echo none; fi",
+             "sh", medium.string(), (dir.path() / "bin").string()},
+            true);
+        EXPECT_EQ(ran.exitCode, 0) << ran.output;
+        return ran.output;
+    }
 
     qv::test::TempDir dir;
     std::string failing;  // a tool on the PATH that fails
@@ -185,19 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A stop signal to autorun.sh ends the menu it started, and then itself.
 TEST_F(AutorunTest, AStopSignalGoesOnToTheMenu) {
     const fs::path medium = dir.path() / "medium";
-    // The menu says it is up, then blocks opening a fifo no one writes,
-    // until a signal ends it.
-    shellMenu(medium, 0755, "echo up > \"${0%/*}/ready\"\nexec cat \"${0%/*}/never\"\n");
+    // The menu says it is up, then blocks until a signal ends it.
+    shellMenu(medium, 0755, "echo $$ > \"$QV_DIR/ready\"\nexec cat \"$QV_DIR/never\"\n");
     dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
-    // The fifo blocks the reader until the menu is up: no polling.
-    const qv::CommandResult ran = qv::runCommand(
-        {"timeout", "60", "sh", "-c",
-         "mkfifo \"$1/ready\" \"$1/never\" && { env -u DISPLAY -u WAYLAND_DISPLAY sh \"$1/autorun.sh\" \"$1/started\" & a=$!; } && "
-         "read up < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"",
-         "sh", medium.string()},
-        true);
-    EXPECT_EQ(ran.exitCode, 0) << ran.output;
-    EXPECT_NE(ran.output.find("ended 143"), std::string::npos) << ran.output;
+    const std::string said = stopWhenReady();
+    EXPECT_NE(said.find("ended 143"), std::string::npos) << said;
+    EXPECT_NE(said.find("none"), std::string::npos) << said << "the menu outlived autorun.sh";
 }
 
 // SHA256SUMS lines that name what is no plain file under the medium (a
@@ -236,23 +247,15 @@ TEST_F(AutorunTest, AStopSignalDuringTheCheckLeavesNoProcessBehind) {
     shellMenu(medium, 0755, "kill -BUS $$\n");
     dir.write("medium/quvaro-runtime/libQt6Widgets.so.6", "a library");
     dir.write("medium/SHA256SUMS", std::string(64, 'a') + "  quvaro-runtime/libQt6Widgets.so.6\n");
-    // A sha256sum that says it has begun (its process number), then blocks
-    // opening a fifo no one writes, until a signal ends it.
+    // A sha256sum that says it has begun, then blocks until a signal ends it.
     dir.write("bin/sha256sum", "#!/bin/sh\necho $$ > \"$QV_DIR/ready\"\nexec cat \"$QV_DIR/never\"\n");
     chmod((dir.path() / "bin/sha256sum").c_str(), 0755);
     dir.write("bin/getconf", "#!/bin/sh\necho 'glibc 2.36'\n");
     chmod((dir.path() / "bin/getconf").c_str(), 0755);
     dir.write("medium/autorun.sh", qv::medium::autorunScript("MENU.EXE", {"GLIBC_2.2.5", "", ""}));
-    const qv::CommandResult ran = qv::runCommand(
-        {"timeout", "60", "sh", "-c",
-         "mkfifo \"$1/ready\" \"$1/never\" && "
-         "{ env -u DISPLAY -u WAYLAND_DISPLAY QV_DIR=\"$1\" PATH=\"$1/bin:/usr/bin:/bin\" sh \"$1/medium/autorun.sh\" \"$1/medium/started\" & a=$!; } && "
-         "read checker < \"$1/ready\" && kill -TERM $a && wait $a; echo \"ended $?\"; "
-         "if kill -0 \"$checker\" 2>/dev/null; then echo left; else echo none; fi",
-         "sh", dir.path().string()},
-        true);
-    EXPECT_NE(ran.output.find("ended 143"), std::string::npos) << ran.output;
-    EXPECT_NE(ran.output.find("none"), std::string::npos) << ran.output;
+    const std::string said = stopWhenReady();
+    EXPECT_NE(said.find("ended 143"), std::string::npos) << said;
+    EXPECT_NE(said.find("none"), std::string::npos) << said;
 }
 
 }  // namespace

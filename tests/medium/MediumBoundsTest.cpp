@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,7 +112,7 @@ TEST_F(MediumBoundsTest, ModesAreTheKitsWhateverTheUmask) {
     dir.write("src/setup.sh", "#!/bin/sh\n");
     dir.write("src/docs/a.txt", "a");
     dir.write("src/menu.def", std::string(kScript) + "ITEM=S|i|s|RUN setup.sh docs|icon.png|\n");
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    const qv::test::Epoch epoch("1700000000");
     struct Umask {
         mode_t before;
         explicit Umask(mode_t mask) : before(umask(mask)) {}
@@ -131,7 +130,6 @@ TEST_F(MediumBoundsTest, ModesAreTheKitsWhateverTheUmask) {
         const Umask scoped(077);
         ASSERT_EQ(medium({"menu.def", "../medium"}).status, qv::medium::kExitComplete);
     }
-    unsetenv("SOURCE_DATE_EPOCH");
     const fs::path medium = dir.path() / "medium";
     EXPECT_EQ(modeOf(medium), 0755u);
     for (const auto& entry : fs::recursive_directory_iterator(medium)) {

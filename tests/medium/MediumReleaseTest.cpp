@@ -26,10 +26,7 @@ using qv::test::text;
 // staging folder lists them in and the clock do not count. A date that is
 // not a count of seconds is refused with nothing left.
 TEST_F(MediumRunTest, ImagesWithOneSourceDateEpochAreTheSameBytes) {
-    struct Epoch {
-        explicit Epoch(const char* value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
-        ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
-    };
+    using qv::test::Epoch;
     {
         const Epoch epoch("1700000000");
         ASSERT_EQ(medium({"menu.def", "../first.iso"}).status, qv::medium::kExitComplete);

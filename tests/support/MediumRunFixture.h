@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -41,6 +42,14 @@ inline std::vector<std::string> listing(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// SOURCE_DATE_EPOCH set for a scope.
+struct Epoch {
+    explicit Epoch(const char* value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
+    ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+    Epoch(const Epoch&) = delete;
+    Epoch& operator=(const Epoch&) = delete;
+};
 
 struct Ran {
     int status;
