@@ -11,6 +11,8 @@
 
 #include "menu/gui/TextMeasure.h"
 #include "menu/gui/PictureLoader.h"
+#include "platform/TempFolder.h"
+#include "platform/TempPath.h"
 
 // 1 when the menu shows the picture; else 0 and why, cut to fit `why`.
 // stopAsked (may be null) is the caller's stop: its reading and decoding
@@ -41,7 +43,15 @@ extern "C" __attribute__((visibility("default"))) int qvzinfo_text_width(const c
         static int argc = 1;
         static char name[] = "qvzinfo";
         static char* argv[] = {name, nullptr};
+        // Without XDG_RUNTIME_DIR Qt makes $TMPDIR/runtime-USER as it starts
+        // and leaves it: a private folder of ours stands in while Qt starts,
+        // and goes right after.
+        qv::TempFolder runtime;
+        const bool noRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+        if (noRuntime && !runtime.create(qv::systemTempPath(), qv::prefixedFolders("qvzinfo-runtime")))
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
         new QGuiApplication(argc, argv);  // kept for the process's life, as Qt's fonts need it
+        if (noRuntime) qunsetenv("XDG_RUNTIME_DIR");
         if (chosen.isNull()) qunsetenv("QT_QPA_PLATFORM");
         else qputenv("QT_QPA_PLATFORM", chosen);
         return QGuiApplication::instance() != nullptr;

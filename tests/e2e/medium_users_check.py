@@ -5,14 +5,18 @@ through setpriv) under Xvfb, where its window must show. With its menu file
 unreadable to that user, autorun.sh must say so in its "cannot be read"
 sentence; with a library cut short and a hostile SHA256SUMS (lines naming a
 device, a fifo and a link to /dev/zero), it must name the damaged library,
-and no process of it may be left."""
+and no process of it may be left. On a terminal, qvzmedium's progress line
+fits the terminal's width, and with TERM=dumb no escape reaches it."""
+import fcntl
 import os
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 
 from e2e_support import check, ended, finish, start_xvfb, window_id
 
@@ -33,6 +37,37 @@ def left_behind(medium):
     """Processes whose command line names the medium."""
     found = subprocess.run(["pgrep", "-a", "-f", medium], capture_output=True, text=True).stdout
     return [line for line in found.splitlines() if "pgrep" not in line]
+
+
+def on_terminal(command, cwd, term, columns):
+    """What a command writes to a terminal of that many columns."""
+    leader, follower = os.openpty()
+    fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    env = dict(os.environ, TERM=term)
+    run = subprocess.Popen(command, cwd=cwd, env=env, stdout=follower, stderr=follower, stdin=subprocess.DEVNULL)
+    os.close(follower)
+    written = b""
+    while True:
+        try:
+            chunk = os.read(leader, 65536)
+        except OSError:  # the terminal closed with the program
+            break
+        if not chunk:
+            break
+        written += chunk
+    os.close(leader)
+    run.wait()
+    return run.returncode, written
+
+
+def terminal_checks(demo, work):
+    image = os.path.join(work, "terminal.iso")
+    status, written = on_terminal([os.path.join(BIN, "qvzmedium"), "demo.def", image], demo, "dumb", 80)
+    check("TERM=dumb: plain lines, no escape", status == 0 and b"\x1b" not in written, repr(written[:120]))
+    status, written = on_terminal([os.path.join(BIN, "qvzmedium"), "demo.def", image], demo, "xterm", 30)
+    drawn = [piece for piece in written.split(b"\r") if piece.startswith((b"\x1b[KCopying", b"\x1b[KWriting"))]
+    wide = [piece for piece in drawn if len(piece) - 3 >= 30]
+    check("a 30-column terminal: the progress line fits", status == 0 and drawn and not wide, repr(wide[:2]))
 
 
 def main():
@@ -91,6 +126,7 @@ def main():
         check("a cut library under a hostile SHA256SUMS is named",
               "damaged: quvaro-runtime/libQt6Widgets.so.6 is not the file" in said, said.strip()[-200:])
         check("no process of it is left", not left_behind(medium), str(left_behind(medium)))
+        terminal_checks(demo, work)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -3,7 +3,8 @@
 is ended by SIGINT, SIGTERM or SIGHUP while an error box is open, in the middle
 of unpacking a large package and right after it starts, and never hangs on a
 pipe named as its companion package; the creator is ended in the middle of a
-run with and without a window, and runs headless when its display is dead. An
+run with and without a window (and with --strict, whose check child ends
+with it), and runs headless when its display is dead. An
 empty title is checked here too, as the window manager sees it.
 Every case must end within half a second of the signal and leave nothing
 behind."""
@@ -244,6 +245,8 @@ def creator_checks(work, env, display):
     check("creator under a file-size limit leaves nothing", temporaries() == [] and
           not os.path.exists(os.path.join(disc, "OUT.QVZ")), str(os.listdir(disc)))
 
+    strict_check(work, env)
+
     small = os.path.join(work, "small")
     os.mkdir(small)
     with open(os.path.join(small, "menu.def"), "w") as f:
@@ -253,6 +256,42 @@ def creator_checks(work, env, display):
     done = subprocess.run([qvzpack, "menu.def"], cwd=small, env=dead, capture_output=True, text=True, timeout=30)
     check("creator with a dead display runs headless", done.returncode == 0 and
           done.stdout.splitlines()[-1:] == ["Package created."], "status %d" % done.returncode)
+
+
+def strict_check(work, env):
+    """qvzpack --strict's check runs in a child: a stop signal that ends
+    qvzpack ends the child too. The child is held stopped while its parent
+    ends, then let go: one without the parent's death signal would check on
+    and print its findings; ours prints nothing more."""
+    folder = os.path.join(work, "strict")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "menu.def"), "w") as f:
+        f.write("[Quvaro]\nTITLE=x\n" + "".join("UNKNOWN%d=x\n" % i for i in range(1000000)))
+    headless = {k: v for k, v in env.items() if k != "DISPLAY"}
+    creator = subprocess.Popen([os.path.join(BIN, "qvzpack"), "--strict", "menu.def"], cwd=folder, env=headless,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def child():
+        try:
+            with open("/proc/%d/task/%d/children" % (creator.pid, creator.pid)) as listed:
+                pids = listed.read().split()
+            return int(pids[0]) if pids else None
+        except OSError:
+            return None
+    checker = wait_for(child) and child()
+    check("qvzpack --strict: the check runs in a child", bool(checker))
+    if not checker:
+        creator.kill()
+        creator.wait()
+        return
+    os.kill(checker, signal.SIGSTOP)
+    creator.send_signal(signal.SIGTERM)
+    status = creator.wait(timeout=60)
+    os.kill(checker, signal.SIGCONT)
+    # The pipe ends when the child, holding its write end too, is gone.
+    printed = creator.stdout.read().decode(errors="replace")
+    check("qvzpack --strict SIGTERM: ends, and its check with it",
+          status == 128 + signal.SIGTERM and "menu.def:" not in printed, "status %s: %s" % (status, printed[-200:]))
 
 
 def main():

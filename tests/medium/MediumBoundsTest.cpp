@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "medium/DiscFiles.h"
+#include "platform/AsciiText.h"
+#include "platform/CaseBlindPath.h"
 #include "support/MediumRunFixture.h"
 
 namespace {
@@ -139,6 +142,24 @@ TEST_F(MediumBoundsTest, ModesAreTheKitsWhateverTheUmask) {
                                                                                                         : 0644u;
         EXPECT_EQ(modeOf(entry.path()), expected) << name;
     }
+}
+
+// Thousands of words, each naming one of thousands of files in another
+// case: every folder is listed a bounded number of times, whatever the
+// number of words (the cost was words times files).
+TEST_F(MediumBoundsTest, ManyWordsOverManyFilesListTheFolderOnce) {
+    constexpr int kFiles = 3000;
+    std::vector<qv::medium::CommandTarget> targets;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "doc" + std::to_string(i) + ".txt";
+        dir.write("src/docs/" + name, "a");
+        targets.push_back({qv::medium::CommandTarget::Kind::Argument, "DOCS\\" + qv::toUpperAscii(name), 4});
+    }
+    const uint64_t before = qv::CaseBlindResolver::listingsRead();
+    const qv::medium::DiscPlan plan = qv::medium::planDisc(targets, {}, {"MENU.EXE"}, {});
+    EXPECT_LE(qv::CaseBlindResolver::listingsRead() - before, 3u);
+    ASSERT_FALSE(plan.refused) << *plan.refused;
+    EXPECT_EQ(plan.targets.size(), static_cast<size_t>(kFiles));
 }
 
 }  // namespace
