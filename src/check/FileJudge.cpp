@@ -21,37 +21,45 @@ FileJudge::Errors FileJudge::look(const std::string& value, bool music) {
     const std::string stored = toUpperAscii(fileNamePart(value));
     const char* const kind = music ? "music" : "file";
     if (stored.size() > package::kMaxNameLength || !package::isPlainFileName(stored)) {
-        verdict.emplace_back(kind, "a package cannot hold the name " + inQuotes(value));
+        verdict.push_back({kind, "a package cannot hold the name " + inQuotes(value), true});
         return verdict;
     }
     const auto found = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
     if (!found || !openRegularFile(*found)) {
-        verdict.emplace_back(kind, "file " + inQuotes(value) + " does not exist");
+        verdict.push_back({kind, "file " + inQuotes(value) + " does not exist", true});
         return verdict;
     }
     if (!place_.packaged) {
+        // On a disc or a FAT stick the two would be one; here the menu opens
+        // the name as written, and the creator packs the same one.
+        if (const std::vector<std::string> twins = resolver_.caseTwins(*found); !twins.empty())
+            verdict.push_back({"twin", "file " + inQuotes(value) + " is " + inQuotes(found->filename().string()) +
+                                             ", and " + inQuotes(twins.front()) +
+                                             " beside it differs only in case: the menu opens the first; rename one "
+                                             "(a disc or a FAT stick holds only one of them)",
+                                  false});
         // A package stores file names only: the packed menu looks for the
         // folder, and two files of one name become one.
         if (fileNamePart(value).size() != value.size())
-            verdict.emplace_back("folder", "file " + inQuotes(value) + " is packed as " + stored +
+            verdict.push_back({"folder", "file " + inQuotes(value) + " is packed as " + stored +
                                                       ", without its folder: the packed menu looks for it under the "
-                                                      "folder and does not find it");
+                                                      "folder and does not find it", true});
         std::error_code ec;
         const std::string file = std::filesystem::weakly_canonical(*found, ec).string();
         const auto [first, isNew] = stored_.emplace(stored, std::make_pair(file, value));
         if (!isNew && first->second.first != file)
-            verdict.emplace_back("clash", "files " + inQuotes(first->second.second) + " and " + inQuotes(value) +
+            verdict.push_back({"clash", "files " + inQuotes(first->second.second) + " and " + inQuotes(value) +
                                                      " are both packed as " + stored +
-                                                     ": the package keeps the first, and the menu shows it for both");
+                                                     ": the package keeps the first, and the menu shows it for both", true});
     }
     if (music) {
         if (music::Module1::musicFileType(found->string()) == music::Module1::FileType::None)
-            verdict.emplace_back(kind, "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)");
+            verdict.push_back({kind, "music " + inQuotes(value) + " is not a kind the menu plays (WAV, OGG, MP3, MOD, S3M, IT, XM)", true});
         else if (probes_.musicOpens && !probes_.musicOpens(found->string()))
-            verdict.emplace_back(kind, "music " + inQuotes(value) + " cannot be played");
+            verdict.push_back({kind, "music " + inQuotes(value) + " cannot be played", true});
     } else if (probes_.pictureProblem) {
         if (const std::string problem = probes_.pictureProblem(found->string()); !problem.empty())
-            verdict.emplace_back(kind, "picture " + inQuotes(value) + " is not shown: " + problem);
+            verdict.push_back({kind, "picture " + inQuotes(value) + " is not shown: " + problem, true});
     }
     return verdict;
 }

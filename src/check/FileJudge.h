@@ -41,7 +41,12 @@ struct CheckPlace {
 
 class FileJudge {
 public:
-    using Errors = std::vector<std::pair<const char*, std::string>>;  // kind, text
+    struct Verdict {
+        const char* kind;
+        std::string text;
+        bool error = true;  // false: a warning
+    };
+    using Errors = std::vector<Verdict>;
 
     // All three are borrowed.
     FileJudge(const CheckPlace& place, const CheckProbes& probes, CaseBlindResolver& resolver)

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "check/FindingWords.h"
 #include "platform/AsciiText.h"
@@ -68,40 +69,55 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     else if (main->keyLines == 0) add("main", main->headerLine, true, "[Quvaro] has no key lines: the menu does not start");
 
     const Section* defaults = findSection(kDefaultSection);
-    const int defaultMode = defaults && defaults->mode ? *defaults->mode : 0;
     for (const Section& section : sections_) {
         if (stopRequested()) return CheckStatus::Stopped;
-        if (section.first) checkSection(section, defaultMode, &section == defaults ? nullptr : defaults);
+        if (section.first)
+            for (const ScriptEntry& item : section.items) checkItem(item);
     }
+    // [Default] is applied first: its mode and about text are where the
+    // main page starts from; its own items are held to its own mode.
+    const Look start{defaults && defaults->mode ? *defaults->mode : 0, defaults ? &defaults->about : nullptr};
+    if (defaults) checkShown(*defaults, start, false);
 
-    // Pages reached from the main page through MENU commands.
+    // The pages as the menu shows them: reached from the main page through
+    // MENU commands (a spacer's does nothing), each in the look of the page
+    // shown before it where it sets none; a page reached along paths of
+    // different looks is checked in each.
     std::set<std::string> reached;
-    std::vector<const Section*> open;
-    if (main) {
-        reached.insert(main->key);
-        open.push_back(main);
-    }
+    std::set<std::tuple<const Section*, int, const AboutText*>> shown;
+    std::vector<std::pair<const Section*, Look>> open;
+    if (main) open.emplace_back(main, start);
     while (!open.empty()) {
-        const Section* page = open.back();
+        if (stopRequested()) return CheckStatus::Stopped;
+        auto [page, before] = open.back();
         open.pop_back();
+        const Look look{page->mode.value_or(before.mode), page->about ? &page->about : before.about};
+        reached.insert(page->key);
+        if (looksPerPage_[page] >= kLooksPerPage || !shown.emplace(page, look.mode, look.about).second) continue;
+        ++looksPerPage_[page];
+        checkShown(*page, look, true);
         for (const ScriptEntry& item : page->items) {
+            if (item.isSpacer()) continue;
             const ItemAction action = itemAction(item.fields()[3]);
             if (action.kind != ItemAction::Kind::Menu) continue;
-            const Section* target = findSection(action.argument);
-            if (target && reached.insert(target->key).second) open.push_back(target);
+            if (const Section* target = findSection(action.argument)) open.emplace_back(target, look);
         }
     }
     for (const Section& section : sections_) {
         const std::string& name = section.key;
-        if (section.first && name != sectionLookupKey(kDefaultSection) && !reached.count(name))
-            add("unreached", section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
+        if (!section.first || &section == defaults || reached.count(name)) continue;
+        add("unreached", section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
+        // Shown by no path: held to the look it would start from.
+        checkShown(section, {section.mode.value_or(start.mode), section.about ? &section.about : start.about}, true);
     }
+    looksPerPage_.clear();
     for (const auto& [kind, counted] : kinds_)
         if (counted.count > kShownPerKind)
             findings_.push_back({counted.firstHidden, counted.error,
                                  "and " + std::to_string(counted.count - kShownPerKind) +
                                      " more findings like the ones above, from this line on, not shown"});
 
+    said_.clear();
     pages_.clear();
     for (const auto& [key, index] : firstOfKey_) {
         const Section& section = sections_[index];
@@ -181,21 +197,23 @@ const ScriptChecker::Section* ScriptChecker::findSection(std::string_view name) 
     return found == firstOfKey_.end() ? nullptr : &sections_[found->second];
 }
 
-// defaults: the [Default] section the page inherits from; none for [Default] itself.
-void ScriptChecker::checkSection(const Section& section, int defaultMode, const Section* defaults) {
-    const int mode = section.mode.value_or(defaultMode);
-    const int limit = itemLimit(mode);
-    int items = 0;
-    for (const ScriptEntry& item : section.items) {
-        if (++items == limit + 1)
-            add("limit", item.line, true, "layout mode " + std::to_string(mode) + " shows " + std::to_string(limit) +
-                                " items: this item and the ones after it are not shown");
-        checkItem(item);
-    }
-    if (!defaults && section.key == sectionLookupKey(kDefaultSection)) return;  // not a page of its own
-    const auto& about = section.about ? section.about : defaults ? defaults->about : std::nullopt;
-    for (const LayoutFinding& finding : checkPageLayout(mode, section.items, about, probes_.textWidth))
-        add("layout", finding.line, false, finding.text);
+// A page's items held to the look it is shown in: how many its mode shows
+// and, for a page of its own, whether its texts fit. A finding that two
+// looks share is made once.
+void ScriptChecker::checkShown(const Section& section, const Look& look, bool page) {
+    const auto once = [&](const char* kind, int line, bool error, std::string text) {
+        if (said_.emplace(line, text).second) add(kind, line, error, std::move(text));
+    };
+    const int limit = itemLimit(look.mode);
+    if (section.items.size() > static_cast<size_t>(limit))
+        once("limit", section.items[static_cast<size_t>(limit)].line, true,
+             "layout mode " + std::to_string(look.mode) + " shows " + std::to_string(limit) +
+                 " items: this item and the ones after it are not shown");
+    if (!page) return;  // [Default]: not a page of its own
+    static const AboutText kNoAbout;
+    for (const LayoutFinding& finding :
+         checkPageLayout(look.mode, section.items, look.about ? *look.about : kNoAbout, probes_.textWidth))
+        once("layout", finding.line, false, finding.text);
 }
 
 void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
@@ -350,7 +368,7 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
 
 void ScriptChecker::checkFile(const std::string& value, int line, bool music) {
     if (value.empty() || value[0] == '#') return;  // nothing named, or a path of the user's machine
-    for (const auto& [kind, text] : files_.judge(value, music)) add(kind, line, true, text);
+    for (const FileJudge::Verdict& verdict : files_.judge(value, music)) add(verdict.kind, line, verdict.error, verdict.text);
 }
 
 bool ScriptChecker::hasSection(std::string_view name) const {

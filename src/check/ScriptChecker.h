@@ -66,6 +66,7 @@ private:
     // or the 31st item; the first section of a name is the one read. Only
     // what the end of the check needs is kept: the items (31 at most) and
     // the layout mode; the other keys are checked as they are read.
+    using AboutText = std::optional<std::pair<int, std::string>>;  // (line, value cut to a bound)
     struct Section {
         std::string name;  // as written between the brackets
         std::string key;   // what the menu matches a name against; empty: none can
@@ -74,7 +75,7 @@ private:
         size_t keyLines = 0;
         std::vector<ScriptEntry> items;
         std::optional<int> mode;                         // its last valid ITEMALIGNMODE
-        std::optional<std::pair<int, std::string>> about;  // its last ABOUTTEXT (line, value, cut to a bound)
+        AboutText about;                                   // its last ABOUTTEXT
         int droppedLine = 0;                               // its first line past the 31st item
     };
     // The script as it is read.
@@ -82,7 +83,15 @@ private:
     bool entry(const SectionHeader* section, const ScriptEntry& entry) override;
     void note(ScriptNote note, int line) override;
     const Section* findSection(std::string_view name) const;
-    void checkSection(const Section& section, int defaultMode, const Section* defaults);
+    // What a page shows of the page before it where it sets none.
+    struct Look {
+        int mode = 0;
+        const AboutText* about = nullptr;  // the section's whose about text shows; none: no text
+    };
+    // A page is checked in at most this many looks: a script of many paths
+    // stays linear.
+    static constexpr int kLooksPerPage = 8;
+    void checkShown(const Section& section, const Look& look, bool page);
     void checkKey(Section& section, const ScriptEntry& entry);
     void checkItem(const ScriptEntry& item);
     void checkRun(const std::vector<std::string>& arguments, int line);
@@ -109,6 +118,8 @@ private:
     CaseBlindResolver resolver_;  // each folder listed once, however many names look into it
     FileJudge files_{place_, probes_, resolver_};
     std::map<std::string, PageSeen> pages_;  // of the first sections read, by the menu's key
+    std::map<const Section*, int> looksPerPage_;
+    std::set<std::pair<int, std::string>> said_;  // findings of the looks, once each
 };
 
 // One finding as editors and CI read it: "FILE:LINE: error: TEXT".

@@ -17,7 +17,7 @@ bool ScriptScanner::storableName(std::string_view storedName) {
     return storedName.size() > package::kMaxNameLength || package::isPlainFileName(storedName);
 }
 
-bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
+bool ScriptScanner::takeIn(const std::string& path, ScanResult& result, std::string_view written) {
     if (!goOn()) {
         result.status = ScanResult::Status::Aborted;
         return false;
@@ -29,7 +29,7 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         // cannot go in at all, and the log says so.
         const FileEntry& holder = result.files[taken->second];
         if (holder.sourcePath == path) return true;
-        const auto resolved = resolver_.resolveExisting(path);
+        const auto resolved = resolver_.resolveExisting(written.empty() ? path : written);
         const auto id = resolved ? identityOf(*resolved) : std::nullopt;
         if (!id || id == identityOf(holder.file)) return true;
         if (missingNames_.insert(path).second) {
@@ -46,7 +46,8 @@ bool ScriptScanner::takeIn(const std::string& path, ScanResult& result) {
         return true;
     }
 
-    const auto resolved = resolver_.resolveExisting(path);
+    // The file the menu opens: the name as written first, then case-blind.
+    const auto resolved = resolver_.resolveExisting(written.empty() ? path : written);
     uint64_t size = 0;
     const FileHandle file = resolved ? openRegularFile(*resolved, size) : nullptr;
     if (!file) {
@@ -85,7 +86,7 @@ ScanResult ScriptScanner::scan(std::FILE* script, FileEntry scriptEntry) {
         bool entry(const SectionHeader*, const ScriptEntry& entry) override {
             if (!letThrough()) return false;
             for (const std::string& name : entry.namedFiles())
-                if (!scanner_.takeIn(toUpperAscii(name), result_)) return false;
+                if (!scanner_.takeIn(toUpperAscii(name), result_, name)) return false;
             return true;
         }
 

@@ -41,8 +41,10 @@ public:
     static bool storableName(std::string_view storedName);
 
 private:
-    // False when the run must stop (aborted or the list is full).
-    bool takeIn(const std::string& path, ScanResult& result);
+    // path: the name as stored and logged (upper case); written: as the
+    // script spells it, the file opened (as the menu opens it). False when
+    // the run must stop (aborted or the list is full).
+    bool takeIn(const std::string& path, ScanResult& result, std::string_view written = {});
 
     // Lets the window's events through; false once the scan is to stop.
     bool goOn() { return sink_.letEventsThrough() && !stop_.requested(); }

@@ -37,20 +37,51 @@ std::optional<fs::path> CaseBlindResolver::matchComponent(const fs::path& folder
     const auto it = folders_.find(where);
     if (it != folders_.end())
         if (auto hit = lookUp(it->second)) return hit;
+    const Listing* listing = listingOf(where, it == folders_.end() ? nullptr : &it->second);
+    return listing ? lookUp(*listing) : std::nullopt;
+}
+
+// The folder's listing: the one held while the folder is unchanged (cached
+// may be it), else read anew. Nothing when the folder cannot be read.
+const CaseBlindResolver::Listing* CaseBlindResolver::listingOf(const fs::path& where, const Listing* cached) {
+    std::error_code ec;
     const auto modified = fs::last_write_time(where, ec);
-    if (ec) return std::nullopt;
-    if (it != folders_.end() && it->second.modified == modified) return std::nullopt;
-    Listing listing{modified, {}};
+    if (ec) return nullptr;
+    if (cached && cached->modified == modified) return nullptr;
+    Listing listing{modified, {}, {}};
     listings.fetch_add(1);
     fs::directory_iterator entries(where, ec);
-    if (ec) return std::nullopt;
+    if (ec) return nullptr;
     for (; entries != fs::directory_iterator(); entries.increment(ec)) {
         if (ec) break;
         std::string name = entries->path().filename().string();
-        auto [slot, added] = listing.names.try_emplace(toUpperAscii(name), name);
-        if (!added && name < slot->second) slot->second = std::move(name);
+        const std::string key = toUpperAscii(name);
+        auto [slot, added] = listing.names.try_emplace(key, name);
+        if (added) continue;
+        // Spellings of one name: kept apart for caseTwins (rare, so few).
+        auto& twins = listing.twins[key];
+        if (twins.empty()) twins.push_back(slot->second);
+        twins.push_back(name);
+        if (name < slot->second) slot->second = std::move(name);
     }
-    return lookUp(folders_.insert_or_assign(where, std::move(listing)).first->second);
+    return &folders_.insert_or_assign(where, std::move(listing)).first->second;
+}
+
+std::vector<std::string> CaseBlindResolver::caseTwins(const fs::path& file) {
+    const fs::path where = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const auto it = folders_.find(where);
+    std::error_code ec;
+    const Listing* listing = it != folders_.end() && it->second.modified == fs::last_write_time(where, ec)
+                                 ? &it->second
+                                 : listingOf(where, nullptr);
+    std::vector<std::string> others;
+    if (!listing) return others;
+    const std::string name = file.filename().string();
+    const auto twins = listing->twins.find(toUpperAscii(name));
+    if (twins == listing->twins.end()) return others;
+    for (const std::string& twin : twins->second)
+        if (twin != name) others.push_back(twin);
+    return others;
 }
 
 std::optional<fs::path> CaseBlindResolver::resolveFolders(const fs::path& path) {

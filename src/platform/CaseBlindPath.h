@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -31,6 +32,9 @@ class CaseBlindResolver {
 public:
     std::optional<std::filesystem::path> resolveExisting(std::string_view name);
     std::optional<std::filesystem::path> resolveForCreate(std::string_view name);
+    // The other entries beside an existing file whose names differ from its
+    // own only in case (one listing per folder, shared with the lookups).
+    std::vector<std::string> caseTwins(const std::filesystem::path& file);
     // How many folder listings all resolvers of this process have read: the
     // cost that must not grow with the names looked up.
     static uint64_t listingsRead();
@@ -39,7 +43,9 @@ private:
     struct Listing {
         std::filesystem::file_time_type modified;
         std::unordered_map<std::string, std::string> names;  // upper case -> the spelling that wins
+        std::unordered_map<std::string, std::vector<std::string>> twins;  // upper case -> every spelling, where several
     };
+    const Listing* listingOf(const std::filesystem::path& where, const Listing* cached);
     std::optional<std::filesystem::path> matchComponent(const std::filesystem::path& folder,
                                                         const std::filesystem::path& component);
     std::optional<std::filesystem::path> resolveFolders(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/ScriptChecker.h"
+#include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "platform/AsciiText.h"
 #include "support/TempDir.h"
@@ -176,6 +177,20 @@ std::vector<CheckCase> checkCases() {
          {"3 error header '[Tools' is not just [NAME]"}},
         {"line_before_any_section", "TITLE=x\n[Quvaro]\nITEM=Q|||QUIT||\n", {},
          {"1 warning line before the first section is ignored"}},
+        // A page without ITEMALIGNMODE is shown in the mode of the page before it.
+        {"mode_from_the_page_before", "[Quvaro]\nITEMALIGNMODE=2\nITEM=B|||MENU B||\n[B]\n" + items(15), kFiles, {}},
+        {"mode_from_the_page_before_not_default",
+         "[Default]\nITEMALIGNMODE=7\n[Quvaro]\nITEMALIGNMODE=4\nITEM=B|||MENU B||\n[B]\n" + items(15), kFiles,
+         {"19 error layout mode 4 shows 12 items"}},
+        {"a_page_reached_in_two_modes",
+         "[Quvaro]\nITEMALIGNMODE=2\nITEM=B|||MENU B||\nITEM=C|||MENU C||\n[C]\nITEMALIGNMODE=4\nITEM=B|||MENU B||\n"
+         "[B]\n" + items(15), kFiles,
+         {"21 error layout mode 4 shows 12 items"}},
+        {"a_spacers_menu_reaches_nothing", "[Quvaro]\nITEM=Go|||QUIT||\nITEM=-|||MENU Extras||\n[Extras]\nTITLE=x\n", {},
+         {"4 warning section [Extras] is not reached"}},
+        {"files_differing_only_in_case", "[Quvaro]\nBACKPICTURE=back.png\nITEM=Q|||QUIT||\n",
+         {{"back.png", "PIC"}, {"BACK.PNG", "PIC, another"}},
+         {"2 warning file 'back.png' is 'back.png', and 'BACK.PNG' beside it differs only in case"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
          {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };
@@ -286,5 +301,45 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"bracket_twice", "[Two]]", "Two", false},
                     HeaderCase{"bracket_twice_named_so", "[Two]]", "Two]", true}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+struct ModeCase {
+    const char* name;
+    std::string script;  // [Quvaro] opens [B], which sets no mode, with 15 items
+    int shown;           // what the menu shows of [B]
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class ModeAgreementTest : public testing::TestWithParam<ModeCase> {};
+
+// The page [B] loaded as the window loads it, in the mode of the page
+// before: the checker finds too many items exactly when the menu shows
+// fewer than the page has.
+TEST_P(ModeAgreementTest, ThePageBeforeGivesTheModeAsTheMenuDoes) {
+    const ModeCase& c = GetParam();
+    qv::test::TempDir dir;
+    const fs::path script = dir.write("menu.def", c.script + "[B]\n" + items(15));
+    int mode = 0;
+    for (const char* page : {"Default", "Quvaro", "B"}) {
+        const qv::menu::PageRead read = qv::menu::readPage(script.string(), page, mode, dir.path().string());
+        if (read.found()) mode = read.mode;
+        if (std::string(page) == "B") {
+            ASSERT_TRUE(read.layout);
+            EXPECT_EQ(read.layout->itemCount, c.shown);
+        }
+    }
+    std::vector<Finding> findings;
+    ASSERT_EQ(ScriptChecker({dir.path(), false, {}}, fakeProbes()).check(script, findings), qv::check::CheckStatus::Checked);
+    const bool cut = std::any_of(findings.begin(), findings.end(),
+                                 [](const Finding& f) { return f.text.find("shows 12 items") != std::string::npos; });
+    EXPECT_EQ(cut, c.shown < 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeAgreementTest,
+    testing::Values(ModeCase{"main_page_mode_2", "[Quvaro]\nITEMALIGNMODE=2\nITEM=B|||MENU B||\n", 15},
+                    ModeCase{"main_page_mode_4_over_default_7",
+                             "[Default]\nITEMALIGNMODE=7\n[Quvaro]\nITEMALIGNMODE=4\nITEM=B|||MENU B||\n", 12},
+                    ModeCase{"default_mode_only", "[Default]\nITEMALIGNMODE=4\n[Quvaro]\nITEM=B|||MENU B||\n", 12}),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,6 +56,18 @@ TEST_F(ScannerTest, ScriptFirstThenFilesInOrderOfFirstMention) {
     EXPECT_FALSE(r.anyMissing);
 }
 
+// Two files differing only in case: the one packed is the one the menu
+// opens, the name as the script writes it first, then case-blind.
+TEST_F(ScannerTest, OfTwoSpellingsTheOneTheMenuOpensIsPacked) {
+    dir.write("back.png", "lower");
+    dir.write("BACK.PNG", "upper");
+    dir.write("Icon.png", "icon");
+    const ScanResult r = scan("[Quvaro]\nBACKPICTURE=back.png\nITEM=x||||icon.PNG|\n");
+    ASSERT_EQ(stored(r), (Names{"MENU.DEF", "BACK.PNG", "ICON.PNG"}));
+    EXPECT_EQ(r.files[1].file.filename(), "back.png");
+    EXPECT_EQ(r.files[2].file.filename(), "Icon.png");
+}
+
 TEST_F(ScannerTest, MissingFilesAreReportedOnceOversizedOnesEveryTime) {
     const auto big = dir.write("big.bin", "");
     std::filesystem::resize_file(big, 16777216);
