@@ -15,6 +15,25 @@ const FileJudge::Errors& FileJudge::judge(const std::string& value, bool music) 
     return found->second;
 }
 
+std::string FileJudge::nearName(const std::filesystem::path& folder, std::string_view written) {
+    if (nearNamesLeft_ <= 0) return {};
+    --nearNamesLeft_;
+    // The folder part as written (either separator), and the last name
+    // ("Documentaion/" names Documentaion).
+    std::string_view name = written;
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
+    const size_t cut = name.find_last_of("/\\");
+    const std::string_view folderPart = cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
+    const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    const auto where = folderPart.empty() ? std::optional(folder) : resolver_.resolveExisting((folder / pathFromScriptName(folderPart)).string());
+    if (!where || last.empty()) return {};
+    const std::vector<std::string> names = resolver_.entries(*where);
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const std::string_view near = closestWord(last, views);
+    if (near.empty()) return {};
+    return "; did you mean " + inQuotes(std::string(folderPart) + std::string(near)) + "?";
+}
+
 // Looked at once per name: the probes may decode a large picture.
 FileJudge::Errors FileJudge::look(const std::string& value, bool music) {
     Errors verdict;
@@ -26,7 +45,7 @@ FileJudge::Errors FileJudge::look(const std::string& value, bool music) {
     }
     const auto found = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(value)).string());
     if (!found || !openRegularFile(*found)) {
-        verdict.push_back({kind, "file " + inQuotes(value) + " does not exist", true});
+        verdict.push_back({kind, "file " + inQuotes(value) + " does not exist" + nearName(place_.fileFolder, value), true});
         return verdict;
     }
     if (!place_.packaged) {

@@ -54,9 +54,15 @@ public:
 
     // value: the name as written (no "#" path); music: named as music.
     const Errors& judge(const std::string& value, bool music);
+    // For a name that names nothing in folder: "; did you mean 'NAME'?"
+    // with the nearest entry of its own folder (found case-blind) when one
+    // is a slip away, else nothing. Only the first few names get one: the
+    // search reads a folder's every name.
+    std::string nearName(const std::filesystem::path& folder, std::string_view written);
     void clear() {
         verdicts_.clear();
         stored_.clear();
+        nearNamesLeft_ = kNearNames;
     }
 
 private:
@@ -67,6 +73,8 @@ private:
     CaseBlindResolver& resolver_;
     std::map<std::pair<std::string, bool>, Errors> verdicts_;  // (name as written, music) -> errors
     std::map<std::string, std::pair<std::string, std::string>> stored_;  // stored name -> (file, name as written)
+    int nearNamesLeft_ = kNearNames;
+    static constexpr int kNearNames = 64;
 };
 
 }  // namespace qv::check

@@ -280,15 +280,33 @@ bool ScriptChecker::leadsOut(const std::string& named, const fs::path& found, co
     return true;
 }
 
+// A further word of a RUN line, read as a medium reads it: one that names a
+// file or folder here must stay inside the script's folder; one that names
+// nothing but is a slip away from a name beside the script (a misspelt
+// document), or names a file in a folder that is there, is an error. Options,
+// addresses and words close to nothing stay the program's arguments.
+void ScriptChecker::checkRunWord(const std::string& word, int line) {
+    if (word.empty() || word[0] == '-' || word.find("://") != std::string::npos) return;
+    const fs::path written = pathFromScriptName(word);
+    if (written.is_absolute()) return;
+    if (const auto named = resolver_.resolveExisting((place_.fileFolder / written).string())) {
+        leadsOut(word, *named, place_.fileFolder, line);
+        return;
+    }
+    std::string near = files_.nearName(place_.fileFolder, word);
+    const fs::path first = *written.begin();
+    const bool inAFolderHere = written.has_parent_path() && first != ".." &&
+                               resolver_.resolveExisting((place_.fileFolder / first).string()).has_value();
+    if (!near.empty() || inAFolderHere)
+        add("word", line, true, "RUN names " + inQuotes(word) + ", which does not exist" + near +
+                                    " (a medium carries what RUN words name beside the script)");
+}
+
 // A RUN program beside the menu is read as the menu starts it; one named by
 // an absolute path, or a bare name not beside the menu, is the user's
-// system's, worth a word only when this machine lacks it too. Its further
-// words that name files here must stay inside the script's folder.
+// system's, worth a word only when this machine lacks it too.
 void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line) {
-    for (size_t i = 1; !place_.packaged && i < arguments.size(); ++i)
-        if (!arguments[i].empty() && !pathFromScriptName(arguments[i]).is_absolute())
-            if (const auto named = resolver_.resolveExisting((place_.fileFolder / pathFromScriptName(arguments[i])).string()))
-                leadsOut(arguments[i], *named, place_.fileFolder, line);
+    for (size_t i = 1; !place_.packaged && i < arguments.size(); ++i) checkRunWord(arguments[i], line);
     const std::string program = arguments.empty() ? std::string() : arguments[0];
     const fs::path written = pathFromScriptName(program);
     std::optional<fs::path> beside;
@@ -309,11 +327,13 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
     const bool systemProgram =
         written.is_absolute() || (!program.empty() && program.find_first_of("/\\") == std::string::npos);
     if (probes_.programFound && !program.empty() && probes_.programFound(program)) return;
+    // A slip away from a program beside the script is worth naming either way.
+    const std::string near = written.is_absolute() ? std::string() : files_.nearName(place_.fileFolder, program);
     if (systemProgram)
         add("program", line, false,
-            "program " + inQuotes(program) + " is expected on the user's system, and is not on this machine either");
+            "program " + inQuotes(program) + " is expected on the user's system, and is not on this machine either" + near);
     else
-        add("program", line, false, "program " + inQuotes(program) + " is neither beside the menu nor on the PATH");
+        add("program", line, false, "program " + inQuotes(program) + " is neither beside the menu nor on the PATH" + near);
 }
 
 void ScriptChecker::checkItem(const ScriptEntry& item) {

@@ -95,6 +95,7 @@ private:
     void checkKey(Section& section, const ScriptEntry& entry);
     void checkItem(const ScriptEntry& item);
     void checkRun(const std::vector<std::string>& arguments, int line);
+    void checkRunWord(const std::string& word, int line);
     bool leadsOut(const std::string& named, const std::filesystem::path& found, const std::filesystem::path& folder,
                   int line);
     void checkFile(const std::string& value, int line, bool music);

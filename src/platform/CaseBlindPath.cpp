@@ -1,5 +1,6 @@
 #include "platform/CaseBlindPath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -67,13 +68,25 @@ const CaseBlindResolver::Listing* CaseBlindResolver::listingOf(const fs::path& w
     return &folders_.insert_or_assign(where, std::move(listing)).first->second;
 }
 
-std::vector<std::string> CaseBlindResolver::caseTwins(const fs::path& file) {
-    const fs::path where = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+// The folder's listing as it is now: the one held, or read anew.
+const CaseBlindResolver::Listing* CaseBlindResolver::currentListing(const fs::path& folder) {
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
     const auto it = folders_.find(where);
     std::error_code ec;
-    const Listing* listing = it != folders_.end() && it->second.modified == fs::last_write_time(where, ec)
-                                 ? &it->second
-                                 : listingOf(where, nullptr);
+    if (it != folders_.end() && it->second.modified == fs::last_write_time(where, ec)) return &it->second;
+    return listingOf(where, nullptr);
+}
+
+std::vector<std::string> CaseBlindResolver::entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    if (const Listing* listing = currentListing(folder))
+        for (const auto& [upper, name] : listing->names) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> CaseBlindResolver::caseTwins(const fs::path& file) {
+    const Listing* listing = currentListing(file.parent_path());
     std::vector<std::string> others;
     if (!listing) return others;
     const std::string name = file.filename().string();

@@ -35,6 +35,8 @@ public:
     // The other entries beside an existing file whose names differ from its
     // own only in case (one listing per folder, shared with the lookups).
     std::vector<std::string> caseTwins(const std::filesystem::path& file);
+    // The names in a folder (one spelling each, sorted), from the same listing.
+    std::vector<std::string> entries(const std::filesystem::path& folder);
     // How many folder listings all resolvers of this process have read: the
     // cost that must not grow with the names looked up.
     static uint64_t listingsRead();
@@ -46,6 +48,7 @@ private:
         std::unordered_map<std::string, std::vector<std::string>> twins;  // upper case -> every spelling, where several
     };
     const Listing* listingOf(const std::filesystem::path& where, const Listing* cached);
+    const Listing* currentListing(const std::filesystem::path& folder);
     std::optional<std::filesystem::path> matchComponent(const std::filesystem::path& folder,
                                                         const std::filesystem::path& component);
     std::optional<std::filesystem::path> resolveFolders(const std::filesystem::path& path);

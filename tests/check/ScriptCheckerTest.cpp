@@ -191,6 +191,20 @@ std::vector<CheckCase> checkCases() {
         {"files_differing_only_in_case", "[Quvaro]\nBACKPICTURE=back.png\nITEM=Q|||QUIT||\n",
          {{"back.png", "PIC"}, {"BACK.PNG", "PIC, another"}},
          {"2 warning file 'back.png' is 'back.png', and 'BACK.PNG' beside it differs only in case"}},
+        // RUN words read as a medium reads them.
+        {"run_words_that_name_nothing",
+         "[Quvaro]\nITEM=A|||RUN notepad notes/relese-notes.html||\nITEM=B|||RUN notepad Documentaion||\n"
+         "ITEM=C|||RUN notepad notes/gone.html||\nITEM=D|||RUN notepad --log=x.txt https://example.org/a.html||\n"
+         "ITEM=E|||RUN notepad report.txt somewhere/else.txt||\nITEM=F|||RUN setpu.sh||\n",
+         {{"notes/release-notes.html", "doc"}, {"Documentation/index.html", "doc"}, {"setup.sh", "#!/bin/sh\n"}},
+         {"2 error RUN names 'notes/relese-notes.html', which does not exist; did you mean 'notes/release-notes.html'?",
+          "3 error RUN names 'Documentaion', which does not exist; did you mean 'Documentation'?",
+          "4 error RUN names 'notes/gone.html', which does not exist (a medium",
+          "7 warning program 'setpu.sh' is expected on the user's system, and is not on this machine either; did you "
+          "mean 'setup.sh'?"}},
+        {"a_missing_picture_a_slip_away", "[Quvaro]\nBACKPICTURE=bak.png\nITEM=Q|||QUIT|pics/sid.png|\n", kFiles,
+         {"2 error file 'bak.png' does not exist; did you mean 'back.png'?",
+          "3 error file 'pics/sid.png' does not exist; did you mean 'pics/side.png'?"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
          {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };
