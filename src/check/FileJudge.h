@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ struct CheckProbes {
     // A text's width in the menu's font (see PageLayoutCheck); none: texts
     // are not measured.
     TextWidth textWidth = {};
+    // Programs declared the user's system's (--expect): not looked for here.
+    std::set<std::string> expected = {};
 };
 
 struct CheckPlace {

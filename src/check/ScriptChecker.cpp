@@ -326,6 +326,7 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
     }
     const bool systemProgram =
         written.is_absolute() || (!program.empty() && program.find_first_of("/\\") == std::string::npos);
+    if (systemProgram && (everyDesktopHas(program) || probes_.expected.count(program))) return;
     if (probes_.programFound && !program.empty() && probes_.programFound(program)) return;
     // A slip away from a program beside the script is worth naming either way.
     const std::string near = written.is_absolute() ? std::string() : files_.nearName(place_.fileFolder, program);

@@ -21,13 +21,15 @@ constexpr const char* kUsageText =
     "Usage: qvzinfo list PACKAGE\n"
     "       qvzinfo test PACKAGE\n"
     "       qvzinfo extract [--force] PACKAGE [DIR] [NAME...]\n"
-    "       qvzinfo check [--strict] SCRIPT|PACKAGE\n"
+    "       qvzinfo check [--strict] [--expect PROGRAM]... SCRIPT|PACKAGE\n"
     "       qvzinfo new DIR\n"
     "Looks inside packages made by qvzpack: companion packages, self-running\n"
     "menus and stored-layout packages. check reads a menu script (or a\n"
     "package's) and prints FILE:LINE: error|warning: TEXT for what the menu\n"
     "would show or play otherwise than written (exit 1 with errors; with\n"
-    "--strict, warnings count as errors). new\n"
+    "--strict, warnings count as errors). A RUN program named by a bare name\n"
+    "is the user's system's: the freedesktop tools (xdg-open, xdg-email, ...)\n"
+    "pass as they are; --expect PROGRAM declares another one. new\n"
     "writes a small menu of two pages into DIR to start from.\n"
     "Exit status: 0 sound, 1 damaged, 2 usage error, unreadable package or\n"
     "refused extraction.\n";
@@ -102,17 +104,20 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     argv.push_back(nullptr);
     static const option kOptions[] = {{"force", no_argument, nullptr, 'f'},
                                       {"strict", no_argument, nullptr, 's'},
+                                      {"expect", required_argument, nullptr, 'e'},
                                       {"help", no_argument, nullptr, 'h'},
                                       {"version", no_argument, nullptr, 'V'},
                                       {nullptr, 0, nullptr, 0}};
     bool force = false;
     bool strict = false;
+    check::CheckProbes checkProbes = probes;
     optind = 0;  // start afresh on every call
     opterr = 0;
     for (int c; (c = getopt_long(static_cast<int>(argv.size()) - 1, argv.data(), "+", kOptions, nullptr)) != -1;) {
         switch (c) {
             case 'f': force = true; break;
             case 's': strict = true; break;
+            case 'e': checkProbes.expected.insert(optarg); break;
             case 'h': out << kUsageText; return kSound;
             case 'V': out << "qvzinfo " << kVersionString << "\n"; return kSound;
             default:
@@ -123,9 +128,12 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     std::vector<std::string> operands(storage.begin() + optind, storage.end());
     // Options may also follow the command ("extract --force ...").
     std::vector<std::string> rest;
-    for (const std::string& operand : operands) {
+    for (size_t i = 0; i < operands.size(); ++i) {
+        const std::string& operand = operands[i];
         if (operand == "--force") force = true;
         else if (operand == "--strict") strict = true;
+        else if (operand == "--expect" && i + 1 < operands.size()) checkProbes.expected.insert(operands[++i]);
+        else if (operand.starts_with("--expect=")) checkProbes.expected.insert(operand.substr(9));
         else rest.push_back(operand);
     }
     if (rest.size() < 2) {
@@ -137,7 +145,7 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     if (command == "list" && commandArgs.size() == 1) return list(commandArgs[0], out, err);
     if (command == "test" && commandArgs.size() == 1) return test(commandArgs[0], out, err);
     if (command == "extract") return extractCommand(commandArgs, force, out, err);
-    if (command == "check" && commandArgs.size() == 1) return checkCommand(commandArgs[0], probes, out, err, strict);
+    if (command == "check" && commandArgs.size() == 1) return checkCommand(commandArgs[0], checkProbes, out, err, strict);
     if (command == "new" && commandArgs.size() == 1) return newCommand(commandArgs[0], out, err);
     err << kUsageText;
     return kUsage;

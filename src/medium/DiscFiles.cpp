@@ -90,7 +90,9 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         const fs::path written = pathFromScriptName(target.named);
         if (written.is_absolute()) {
             // A file of the user's system (an installed program): not carried.
-            if (run) plan.systemPrograms.push_back({describe(target), fs::is_regular_file(written, ec)});
+            if (run)
+                plan.systemPrograms.push_back(
+                    {describe(target), fs::is_regular_file(written, ec) || (onPath && onPath(target.named))});
             else if (!argument) plan.missing.push_back(describe(target));
             continue;
         }

@@ -11,8 +11,8 @@
 namespace qv::medium {
 
 const char* const kMediumUsage =
-    "Usage: qvzmedium [--force] [--no-check] [--add PATH[=DEST]]... SCRIPT DIR\n"
-    "       qvzmedium [--label LABEL] [--fit KIND] [--compress | --compress-all] [--no-check]\n"
+    "Usage: qvzmedium [--force] [--no-check | --strict] [--expect PROGRAM]... [--add PATH[=DEST]]... SCRIPT DIR\n"
+    "       qvzmedium [--label LABEL] [--fit KIND] [--compress | --compress-all] [--no-check | --strict]\n"
     "                 [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
@@ -35,7 +35,12 @@ const char* const kMediumUsage =
     "  --compress-all store every file compressed (other systems than Linux see\n"
     "                 the compressed bytes)\n"
     "  --no-check     write the medium without checking the script first\n"
-    "  --quiet        print errors only (no log, no progress)\n"
+    "  --strict       a warning of the checker stops the run as an error does\n"
+    "  --expect PROGRAM  a program of the user's system (a RUN item's bare name)\n"
+    "                 that this machine need not have; repeatable. The\n"
+    "                 freedesktop tools (xdg-open, xdg-email, ...) are expected\n"
+    "  --quiet        print errors only (no log, no progress), and the number\n"
+    "                 of the checker's warnings\n"
     "  --help, --version\n"
     "Exit status: 0 complete, 1 written but files missing, 2 failure.\n";
 
@@ -56,7 +61,7 @@ bool endsWithIso(const std::string& name) {
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
     enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q',
-           kCompress = 'c', kCompressAll = 'C' };
+           kCompress = 'c', kCompressAll = 'C', kStrict = 's', kExpect = 'e' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
@@ -64,6 +69,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         {"no-check", no_argument, nullptr, kNoCheck},
         {"fit", required_argument, nullptr, kFit},
         {"quiet", no_argument, nullptr, kQuiet},
+        {"strict", no_argument, nullptr, kStrict},
+        {"expect", required_argument, nullptr, kExpect},
         {"compress", no_argument, nullptr, kCompress},
         {"compress-all", no_argument, nullptr, kCompressAll},
         {"help", no_argument, nullptr, kHelp},
@@ -88,6 +95,11 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
             case kForce: line.force = true; break;
             case kNoCheck: line.check = false; break;
             case kQuiet: line.quiet = true; break;
+            case kStrict: line.strict = true; break;
+            case kExpect:
+                if (*optarg == '\0') return usage("--expect needs a program's name");
+                line.expected.emplace_back(optarg);
+                break;
             case kCompress: line.compression = std::max(line.compression, Compression::Runtime); break;
             case kCompressAll: line.compression = Compression::All; break;
             case kFit:
@@ -114,6 +126,7 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
     if (line.script.empty() || line.target.empty()) return usage("an empty name");
     line.image = endsWithIso(line.target);
     if (!line.fit.empty() && !line.image) return usage("--fit is for disc images (a target ending in .iso)");
+    if (line.strict && !line.check) return usage("--strict and --no-check ask for opposite things");
     if (line.compression != Compression::None && !line.image)
         return usage("--compress is for disc images (a target ending in .iso)");
     if (labelGiven) {

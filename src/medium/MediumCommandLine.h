@@ -22,6 +22,8 @@ struct MediumCommandLine {
     bool force = false;
     bool check = true;  // the checker reads the script first (--no-check: not)
     bool quiet = false;  // --quiet: errors only
+    bool strict = false;  // --strict: the checker's warnings count as errors
+    std::vector<std::string> expected;  // --expect PROGRAM: the user's system's
     std::string label;  // checked and upper case; empty: from the script
     std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
     Compression compression = Compression::None;  // --compress, --compress-all

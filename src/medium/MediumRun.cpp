@@ -72,7 +72,10 @@ int MediumRun::run(const MediumCommandLine& line) {
     // A stop during the check (a picture whose reading it ended) is a stop, not a finding.
     if (const int status = line.check && setup_.checkScript ? setup_.checkScript(line.script) : 0; status != 0) {
         if (auto stop = stopped()) return stop->status;
-        return status >= 128 ? status : fail(line.script + ": the checker found errors; nothing was written").status;
+        return status >= 128 ? status
+                             : fail(line.script + (line.strict ? ": the checker found errors or warnings (--strict); nothing was written"
+                                                               : ": the checker found errors; nothing was written"))
+                                   .status;
     }
     const std::optional<std::string> menuName = menuNameFor(line.script);
     if (!menuName) return fail(line.script + ": a menu name cannot be made from this script's name").status;
@@ -87,9 +90,16 @@ int MediumRun::run(const MediumCommandLine& line) {
     // The programs and INF files the items start, and what --add names.
     std::vector<CommandTarget> targets;
     if (const FileHandle script = openRegularFile(*scriptPath)) targets = commandTargets(script.get());
+    // A program the user's system is to have: the freedesktop tools, those
+    // --expect declares, or one this machine has too.
+    const auto expected = [&](std::string_view program) {
+        return everyDesktopHas(program) ||
+               std::find(line.expected.begin(), line.expected.end(), program) != line.expected.end() ||
+               (setup_.onPath && setup_.onPath(program));
+    };
     const DiscPlan disc = planDisc(targets, line.additions,
                                    {*menuName, std::string(kAutorunName), std::string(kRuntimeFolderName), std::string(kSumsName)},
-                                   setup_.onPath, line.target);
+                                   expected, line.target);
     if (disc.refused) return fail(*disc.refused).status;
     // An image too large for the medium asked for is refused before a byte
     // is copied, by what it stores plain (compressed files are measured

@@ -143,6 +143,16 @@ std::optional<fs::path> resolveProgram(std::string_view program, std::string_vie
     return std::nullopt;
 }
 
+bool everyDesktopHas(std::string_view program) {
+    static constexpr std::string_view kTools[] = {"xdg-open",          "xdg-email",          "xdg-mime",
+                                                  "xdg-settings",      "xdg-screensaver",    "xdg-desktop-menu",
+                                                  "xdg-desktop-icon",  "xdg-icon-resource"};
+    // By a bare name, or where every distribution installs them.
+    constexpr std::string_view kInstalled = "/usr/bin/";
+    if (program.starts_with(kInstalled)) program.remove_prefix(kInstalled.size());
+    return std::find(std::begin(kTools), std::end(kTools), program) != std::end(kTools);
+}
+
 std::optional<fs::path> findProgram(std::string_view program) {
     const char* path = std::getenv("PATH");
     return resolveProgram(program, path ? path : "/usr/local/bin:/usr/bin:/bin");

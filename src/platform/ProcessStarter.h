@@ -21,6 +21,11 @@ std::optional<std::filesystem::path> resolveProgram(std::string_view program, st
 // The same on the PATH of this process (a default one when it has none).
 std::optional<std::filesystem::path> findProgram(std::string_view program);
 
+// The freedesktop tools every Linux desktop has (xdg-utils: xdg-open,
+// xdg-email, ...), by their bare names or in /usr/bin: a menu may count on
+// them on the user's system whether or not the build machine has them.
+bool everyDesktopHas(std::string_view program);
+
 // The interpreter and its argument that a script's "#!" line names, as the
 // kernel would run them; nothing for a file that is no such script or whose
 // interpreter is not there. A script that has lost its execute permission is

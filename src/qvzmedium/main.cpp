@@ -48,14 +48,23 @@ int main(int argc, char** argv) {
         log.quiet = line.quiet;
         qv::medium::MediumSetup setup = qv::medium::systemSetup(qv::ownProgramFolder());
         setup.progress = line.quiet ? nullptr : &progress;
-        setup.checkScript = [probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr),
-                             quiet = line.quiet](const std::string& script) {
-            // The findings as qvzinfo check prints them; with --quiet its errors only.
+        qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr);
+        probes.expected.insert(line.expected.begin(), line.expected.end());
+        setup.checkScript = [probes, quiet = line.quiet, strict = line.strict](const std::string& script) {
+            // The findings as qvzinfo check prints them; with --quiet its
+            // errors only, and how many warnings there were.
             std::ostringstream findings;
-            const int checked = qv::info::checkCommand(script, probes, findings, std::cerr);
+            const int checked = qv::info::checkCommand(script, probes, findings, std::cerr, strict);
             std::istringstream lines(findings.str());
-            for (std::string finding; std::getline(lines, finding);)
-                if (!quiet || finding.find(": error: ") != std::string::npos) std::cout << finding << "\n";
+            size_t warnings = 0;
+            for (std::string finding; std::getline(lines, finding);) {
+                const bool error = finding.find(": error: ") != std::string::npos;
+                if (!quiet || error) std::cout << finding << "\n";
+                else ++warnings;
+            }
+            if (warnings > 0)
+                std::cout << script << ": " << warnings << (warnings == 1 ? " warning" : " warnings")
+                          << " of the checker (without --quiet they are shown)\n";
             return checked;
         };
         return setup;

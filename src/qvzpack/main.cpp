@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,12 +45,13 @@ int runHeadless(const std::string& commandLine) {
 }
 
 constexpr const char* kHelpText =
-    "Usage: qvzpack [--strict] <scriptfile> [<packagefile>] [/S] [/Q]\n"
+    "Usage: qvzpack [--strict [--expect PROGRAM]...] <scriptfile> [<packagefile>] [/S] [/Q]\n"
     "Packs a menu script and every file it names into a package for the menu\n"
     "program: a companion package, or with /S a self-running menu. /Q closes\n"
     "the window when all went well. Without a display the log goes to standard\n"
     "output. --strict checks the script first, as qvzinfo check --strict does:\n"
-    "any finding, a warning too, is printed and nothing is written (exit 1).\n"
+    "any finding, a warning too, is printed and nothing is written (exit 1);\n"
+    "--expect PROGRAM declares a program of the user's system for it.\n"
     "Exit status: 0 complete, 1 written but files missing (--strict: findings,\n"
     "nothing written), 2 failure.\n";
 
@@ -74,7 +76,7 @@ bool answeredOption(int argc, char** argv) {
 // before anything is written. Its status; 0 lets the run go on. The check
 // runs in a child process: the probe module starts Qt without a display
 // there to measure texts, and this process starts its own window after.
-int strictCheck(const std::string& commandLine) {
+int strictCheck(const std::string& commandLine, const std::set<std::string>& expected) {
     const qv::creator::CommandLine line = qv::creator::parseCommandLine(commandLine);
     if (line.outcome != qv::creator::CommandLine::Outcome::Run) return 0;  // the run shows the usage
     // The creator's line names the script in upper case; the file is found by the case-blind rule.
@@ -90,7 +92,8 @@ int strictCheck(const std::string& commandLine) {
         // The check ends with this run: a stop signal that ends the parent
         // ends the child too, even one that came before this line.
         if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(128 + SIGTERM);
-        const qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
+        qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzpack", std::cerr);
+        probes.expected = expected;
         const int status =
             qv::info::checkCommand(script ? script->string() : line.scriptFile, probes, std::cout, std::cerr, true);
         std::cout.flush();
@@ -122,9 +125,19 @@ int main(int argc, char** argv) {
     const auto strictOption = std::find(arguments.begin(), arguments.end(), "--strict");
     const bool strict = strictOption != arguments.end();
     if (strict) arguments.erase(strictOption);
+    // --expect PROGRAM (repeatable): a program of the user's system, for the check.
+    std::set<std::string> expected;
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (*it == "--expect" && it + 1 != arguments.end()) {
+            expected.insert(*(it + 1));
+            it = arguments.erase(it, it + 2);
+        } else {
+            ++it;
+        }
+    }
     const std::string commandLine = qv::creator::joinArguments(arguments);
     if (strict)
-        if (const int status = strictCheck(commandLine)) return status;
+        if (const int status = strictCheck(commandLine, expected)) return status;
     if (!haveDisplay()) return runHeadless(commandLine);
     // A display that cannot be opened is no display: the platforms are
     // tried in turn and the last one, which needs none, means headless.

@@ -49,6 +49,37 @@ TEST(CheckCommandTest, StrictCountsWarningsAsErrors) {
     EXPECT_EQ(qvzinfo({"check", "--strict", "menu.def"}).status, 0);
 }
 
+struct ExpectCase {
+    const char* name;
+    std::vector<std::string> arguments;  // before the script's name
+    int status;
+};
+void PrintTo(const ExpectCase& c, std::ostream* os) { *os << c.name; }
+class CheckExpectTest : public testing::TestWithParam<ExpectCase> {};
+
+// A program of the user's system that this machine lacks: the freedesktop
+// tools pass as they are, another passes --strict once --expect declares it.
+TEST_P(CheckExpectTest, ProgramsOfTheUsersSystemPassWhenExpected) {
+    const ExpectCase& c = GetParam();
+    TempDir dir;
+    ScopedCurrentDir cd(dir.path());
+    dir.write("menu.def", "[Quvaro]\nITEM=Web|||RUN xdg-open https://example.org||\nITEM=T|||RUN qv-no-such-tool||\n");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("menu.def");
+    const auto ran = qvzinfo(arguments);
+    EXPECT_EQ(ran.status, c.status) << ran.out;
+    EXPECT_EQ(ran.out.find("xdg-open"), std::string::npos) << ran.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expect, CheckExpectTest,
+    testing::Values(ExpectCase{"undeclared_warns", {"check"}, 0},
+                    ExpectCase{"undeclared_fails_strict", {"check", "--strict"}, 1},
+                    ExpectCase{"declared_passes_strict", {"check", "--strict", "--expect", "qv-no-such-tool"}, 0},
+                    ExpectCase{"declared_before_the_command", {"--expect", "qv-no-such-tool", "--strict", "check"}, 0},
+                    ExpectCase{"another_declared", {"check", "--strict", "--expect", "qv-other"}, 1}),
+    [](const testing::TestParamInfo<ExpectCase>& info) { return std::string(info.param.name); });
+
 // A package's script is its first entry and its files are its entries:
 // a picture that was packed counts, one that was not does not.
 TEST(CheckCommandTest, APackageIsCheckedByItsEntries) {

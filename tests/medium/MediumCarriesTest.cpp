@@ -98,4 +98,25 @@ TEST_F(MediumRunTest, AScriptWithErrorsWritesNothingUnlessTheCheckIsSkipped) {
     EXPECT_TRUE(fs::exists(dir.path() / "disc.iso"));
 }
 
+// The freedesktop tools and what --expect declares are the user's
+// system's without a warning; --strict makes the checker's warnings stop the
+// run, and says so.
+TEST_F(MediumRunTest, ExpectedProgramsAndTheStrictCheck) {
+    dir.write("src/menu.def", std::string(kScript) + "ITEM=T|i|s|RUN qv-tool|icon.png|\nITEM=M|i|s|RUN xdg-email|icon.png|\n");
+    Ran ran = medium({"--expect", "qv-tool", "menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    EXPECT_TRUE(logged(sink.lines, "Expected on the user's system: qv-tool (RUN, line 4)")) << testing::PrintToString(sink.lines);
+    EXPECT_TRUE(logged(sink.lines, "Expected on the user's system: xdg-email (RUN, line 5)"));
+
+    checkScript = [](const std::string&) { return 1; };
+    ran = medium({"--strict", "menu.def", "../strict"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("the checker found errors or warnings (--strict); nothing was written"), std::string::npos)
+        << ran.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "strict"));
+    ran = medium({"--strict", "--no-check", "menu.def", "../strict"});
+    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
+    EXPECT_NE(ran.err.find("--strict and --no-check ask for opposite things"), std::string::npos) << ran.err;
+}
+
 }  // namespace
