@@ -53,6 +53,8 @@ void ScriptChecker::add(const char* kind, int line, bool error, std::string text
 CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vector<Finding>& findings) {
     findings_.clear();
     kinds_.clear();
+    std::error_code ec;
+    scriptFolder_ = fs::weakly_canonical(fs::absolute(script, ec).parent_path(), ec);
     sections_.clear();
     firstOfKey_.clear();
     files_.clear();
@@ -326,6 +328,14 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
     }
     const bool systemProgram =
         written.is_absolute() || (!program.empty() && program.find_first_of("/\\") == std::string::npos);
+    // Beside the script, but files are looked for from another folder.
+    if (!place_.packaged && !program.empty() && !written.is_absolute() && scriptFolder_ != place_.fileFolder &&
+        resolver_.resolveExisting((scriptFolder_ / written).string())) {
+        add("program", line, false,
+            "program " + inQuotes(program) + " is beside the script, but its files are looked for in " +
+                inQuotes(place_.fileFolder.string()) + ": run from the script's folder");
+        return;
+    }
     if (systemProgram && (everyDesktopHas(program) || probes_.expected.count(program))) return;
     if (probes_.programFound && !program.empty() && probes_.programFound(program)) return;
     // A slip away from a program beside the script is worth naming either way.

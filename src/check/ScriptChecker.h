@@ -105,6 +105,7 @@ private:
     const std::filesystem::path& runFolder() const;
 
     CheckPlace place_;
+    std::filesystem::path scriptFolder_;  // of the script being checked
     CheckProbes probes_;
     StopToken stop_;
     std::vector<Finding> findings_;

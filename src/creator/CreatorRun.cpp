@@ -15,6 +15,7 @@
 #include "package/PackageWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/ScriptPlace.h"
 #include "platform/Failure.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIdentity.h"
@@ -178,7 +179,7 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     if (scan.anyMissing || scan.anyRefused || scan.anyNameTaken) result.quietClose = false;
     result.filesLeftOut = scan.anyMissing || scan.anyTooLarge || scan.anyRefused || scan.anyNameTaken;
     for (const FileEntry& entry : scan.files) result.inputs.push_back(entry.file);
-    if (scan.anyMissing) sink_.log(lookedForLine(scriptPath->string()));
+    if (scan.anyMissing) sink_.log(qv::lookedForLine(scriptPath->string()));
     if (outputId_)
         for (const FileEntry& entry : scan.files)
             if (identityOf(entry.file) == outputId_) return fail(result, wouldReplace(entry.sourcePath));
@@ -192,19 +193,6 @@ RunResult CreatorRun::pack(const CommandLine& line, RunResult result) {
     sink_.setLabel(kLabelDone);
     result.outcome = RunResult::Outcome::Created;
     return result;
-}
-
-// Where the missing files were looked for: the current folder, which is
-// not the script's when it was named from elsewhere.
-std::string CreatorRun::lookedForLine(const std::string& scriptFile) {
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    std::string text = "Files were looked for in " + here.string();
-    const fs::path folder = fs::path(scriptFile).parent_path();
-    if (!folder.empty() && !fs::equivalent(folder, here, ec))
-        text += ", the current folder, not the script's folder " + folder.string() +
-                ": run the same command from there (cd " + folder.string() + ")";
-    return text;
 }
 
 std::string CreatorRun::wouldReplace(std::string_view input) const {

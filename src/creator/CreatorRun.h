@@ -84,7 +84,6 @@ private:
 
     std::optional<std::string> failureLine(const CompressedFile& compressed, const FileEntry& entry) const;
     std::optional<std::string> failureLine(package::WriteStatus status) const;
-    static std::string lookedForLine(const std::string& scriptFile);
     std::string wouldReplace(std::string_view input) const;
     RunResult stop(RunResult result, const Stop& how);
     RunResult fail(RunResult result, std::string_view line, std::string_view reason = {});

@@ -11,6 +11,7 @@
 #include "package/FolderWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/Failure.h"
+#include "platform/ScriptPlace.h"
 #include "platform/StopSignals.h"
 #include "platform/TempFolder.h"
 #include "platform/TempPath.h"
@@ -107,7 +108,12 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
         err << "qvzinfo: cannot read " << escapeControls(input) << "\n";
         return kUsage;
     }
-    return report(input, std::move(findings), out, strict);
+    const bool any = !findings.empty();
+    const int reported = report(input, std::move(findings), out, strict);
+    // Named from elsewhere, the script's files were looked for here: say so once.
+    if (any && otherScriptFolder(input))
+        out << escapeControls(input) << ":1: note: " << escapeControls(lookedForLine(input)) << "\n";
+    return reported;
 }
 
 }  // namespace qv::info

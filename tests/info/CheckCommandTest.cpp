@@ -80,6 +80,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ExpectCase{"another_declared", {"check", "--strict", "--expect", "qv-other"}, 1}),
     [](const testing::TestParamInfo<ExpectCase>& info) { return std::string(info.param.name); });
 
+// Run from another folder than the script's: its files are looked for
+// here, and the check says so, with the cd that mends it; a program beside
+// the script is not called the user's system's.
+TEST(CheckCommandTest, FromAnotherFolderTheHintIsGiven) {
+    TempDir dir;
+    dir.write("disc/menu.def", "[Quvaro]\nBACKPICTURE=back.png\nITEM=Go|||RUN install.sh||\n");
+    dir.write("disc/back.png", "not looked for here");
+    dir.write("disc/install.sh", "#!/bin/sh\n");
+    ScopedCurrentDir cd(dir.path());
+    const auto ran = qvzinfo({"check", "disc/menu.def"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.out.find("disc/menu.def:2: error: file 'back.png' does not exist"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("disc/menu.def:3: warning: program 'install.sh' is beside the script, but its files are looked for in"),
+              std::string::npos)
+        << ran.out;
+    EXPECT_NE(ran.out.find("disc/menu.def:1: note: Files were looked for in "), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("run the same command from there (cd disc)"), std::string::npos) << ran.out;
+
+    ScopedCurrentDir there(dir.path() / "disc");
+    const auto right = qvzinfo({"check", "menu.def"});
+    EXPECT_EQ(right.out.find("note:"), std::string::npos) << right.out;
+}
+
 // A package's script is its first entry and its files are its entries:
 // a picture that was packed counts, one that was not does not.
 TEST(CheckCommandTest, APackageIsCheckedByItsEntries) {
