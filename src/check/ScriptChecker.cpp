@@ -324,6 +324,10 @@ void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line
         if (leadsOut(program, *beside, besideIn, line)) return;
         if (const auto problem = launchProblem(*beside))
             add("launch", line, true, "program " + inQuotes(program) + " cannot be started: " + *problem);
+        else if (compiledWithoutExecute(*beside))
+            add("launch", line, false,
+                "program " + inQuotes(program) + " has no execute permission: started from this folder it does not "
+                "run (chmod +x it; a medium carries it with one)");
         return;
     }
     const bool systemProgram =

@@ -1,6 +1,5 @@
 #include "medium/VersionNeeds.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,12 +15,6 @@ constexpr size_t kElfHeaderSize = 64, kSectionHeaderSize = 64, kRecordSize = 16;
 // read or walk without limit.
 constexpr uint64_t kMaxSections = 1 << 16;
 constexpr uint64_t kMaxSectionBytes = 16 << 20;
-
-uint64_t little(const std::vector<unsigned char>& bytes, size_t at, size_t width) {
-    uint64_t value = 0;
-    for (size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
-    return value;
-}
 
 struct Section {
     uint32_t type = 0, link = 0, info = 0;
@@ -49,9 +42,9 @@ VersionNeeds parseVersionNeeds(const ReadBytes& read, uint64_t fileSize) {
     const auto& h = *header;
     if (std::memcmp(h.data(), "\x7f" "ELF", 4) != 0) return failed(VersionNeeds::Status::NotElf);
     if (h[4] != 2 || h[5] != 1) return failed(VersionNeeds::Status::NotElf);  // 64-bit, little-endian only
-    const uint64_t tableOffset = little(h, 0x28, 8);
-    const uint64_t entrySize = little(h, 0x3a, 2);
-    const uint64_t count = little(h, 0x3c, 2);
+    const uint64_t tableOffset = littleEndian(h, 0x28, 8);
+    const uint64_t entrySize = littleEndian(h, 0x3a, 2);
+    const uint64_t count = littleEndian(h, 0x3c, 2);
     if (count == 0) return {};
     if (entrySize != kSectionHeaderSize || count > kMaxSections || tableOffset > fileSize ||
         count * kSectionHeaderSize > fileSize - tableOffset)
@@ -61,9 +54,9 @@ VersionNeeds parseVersionNeeds(const ReadBytes& read, uint64_t fileSize) {
     std::vector<Section> sections(count);
     for (uint64_t i = 0; i < count; ++i) {
         const size_t at = i * kSectionHeaderSize;
-        sections[i] = {static_cast<uint32_t>(little(*table, at + 4, 4)), static_cast<uint32_t>(little(*table, at + 40, 4)),
-                       static_cast<uint32_t>(little(*table, at + 44, 4)), little(*table, at + 24, 8),
-                       little(*table, at + 32, 8)};
+        sections[i] = {static_cast<uint32_t>(littleEndian(*table, at + 4, 4)), static_cast<uint32_t>(littleEndian(*table, at + 40, 4)),
+                       static_cast<uint32_t>(littleEndian(*table, at + 44, 4)), littleEndian(*table, at + 24, 8),
+                       littleEndian(*table, at + 32, 8)};
     }
     auto contents = [&](const Section& s) -> std::optional<std::vector<unsigned char>> {
         if (s.size > kMaxSectionBytes || s.offset > fileSize || s.size > fileSize - s.offset) return std::nullopt;
@@ -84,19 +77,19 @@ VersionNeeds parseVersionNeeds(const ReadBytes& read, uint64_t fileSize) {
         for (uint64_t need = 0; need < section.info; ++need) {
             if (steps-- == 0 || at > records->size() || records->size() - at < kRecordSize)
                 return failed(VersionNeeds::Status::Damaged);
-            const uint64_t auxCount = little(*records, at + 2, 2);
-            const auto file = nameAt(*strings, little(*records, at + 4, 4));
+            const uint64_t auxCount = littleEndian(*records, at + 2, 2);
+            const auto file = nameAt(*strings, littleEndian(*records, at + 4, 4));
             if (!file) return failed(VersionNeeds::Status::Damaged);
-            uint64_t aux = at + little(*records, at + 8, 4);
+            uint64_t aux = at + littleEndian(*records, at + 8, 4);
             for (uint64_t v = 0; v < auxCount; ++v) {
                 if (steps-- == 0 || aux > records->size() || records->size() - aux < kRecordSize)
                     return failed(VersionNeeds::Status::Damaged);
-                const auto version = nameAt(*strings, little(*records, aux + 8, 4));
+                const auto version = nameAt(*strings, littleEndian(*records, aux + 8, 4));
                 if (!version) return failed(VersionNeeds::Status::Damaged);
                 result.needs.push_back({*file, *version});
-                aux += little(*records, aux + 12, 4);
+                aux += littleEndian(*records, aux + 12, 4);
             }
-            const uint64_t next = little(*records, at + 12, 4);
+            const uint64_t next = littleEndian(*records, at + 12, 4);
             if (next == 0) break;
             at += next;
         }
@@ -109,19 +102,7 @@ VersionNeeds readVersionNeeds(const std::filesystem::path& file) {
     uint64_t size = 0;
     const FileHandle handle = openRegularFile(file, size);
     if (!handle) return failed(VersionNeeds::Status::Unreadable);
-    const int fd = fileno(handle.get());
-    return parseVersionNeeds(
-        [fd](uint64_t offset, uint64_t count) -> std::optional<std::vector<unsigned char>> {
-            std::vector<unsigned char> bytes(count);
-            size_t done = 0;
-            while (done < count) {
-                const ssize_t got = pread(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
-                if (got <= 0) return std::nullopt;
-                done += static_cast<size_t>(got);
-            }
-            return bytes;
-        },
-        size);
+    return parseVersionNeeds(fileReader(fileno(handle.get())), size);
 }
 
 std::optional<std::vector<unsigned>> versionNumber(std::string_view name, std::string_view prefix) {

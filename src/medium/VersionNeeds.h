@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ElfProgram.h"
+
 namespace qv::medium {
 
 struct VersionNeed {
@@ -31,7 +33,7 @@ VersionNeeds readVersionNeeds(const std::filesystem::path& file);
 
 // The same from a file's bytes at hand (the reader's rules, for tests and
 // the fuzz target): read(offset, size) gives exactly those bytes or nothing.
-using ReadBytes = std::function<std::optional<std::vector<unsigned char>>(uint64_t offset, uint64_t size)>;
+using ReadBytes = qv::ReadBytes;
 VersionNeeds parseVersionNeeds(const ReadBytes& read, uint64_t fileSize);
 
 // A version name's number as a sortable list: "GLIBC_2.34" with prefix

@@ -1,6 +1,7 @@
 #include "platform/ProcessStarter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "platform/ElfProgram.h"
 #include "platform/FileHandle.h"
 #include "platform/UniqueFd.h"
 
@@ -78,18 +80,30 @@ std::optional<std::vector<std::string>> scriptInterpreter(const fs::path& script
     return interpreter;
 }
 
+bool compiledWithoutExecute(const fs::path& program) {
+    struct stat info {};
+    if (stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) != 0) return false;
+    const FileHandle file = openRegularFile(program);
+    char magic[4] = {};
+    return file && std::fread(magic, 1, sizeof magic, file.get()) == sizeof magic &&
+           std::string_view(magic, sizeof magic) == "\x7f" "ELF";
+}
+
 std::optional<std::string> launchProblem(const fs::path& program) {
     std::error_code ec;
     const fs::file_status status = fs::status(program, ec);
     if (fs::is_directory(status)) return "it is a folder, not a program";
     if (!fs::is_regular_file(status)) return "it is not a file";
-    const FileHandle file = openRegularFile(program);
-    if (!file) return "it cannot be read";
+    uint64_t size = 0;
+    const FileHandle file = openRegularFile(program, size);
+    // A program only its owner may run, not read: the kernel runs it all the same.
+    if (!file) return isExecutable(program) ? std::nullopt : std::optional<std::string>("it cannot be read");
     // As much of the file as the kernel reads for its "#!" line.
     char head[256];
     const size_t got = std::fread(head, 1, sizeof head, file.get());
     const std::string_view text(head, got);
-    if (text.starts_with("\x7f" "ELF")) return std::nullopt;  // a compiled program
+    // A compiled program: read as the kernel reads it before running it.
+    if (text.starts_with("\x7f" "ELF")) return elfProgramProblem(fileReader(fileno(file.get())), size, thisMachine());
     if (text.starts_with("\xEF\xBB\xBF#!"))
         return "a byte-order mark stands before its #! line, so the system does not see the line";
     if (!text.starts_with("#!")) {
@@ -99,7 +113,11 @@ std::optional<std::string> launchProblem(const fs::path& program) {
     }
     size_t end = text.find('\n');
     if (end == std::string_view::npos) {
-        if (got == sizeof head) return "its #! line is longer than the 256 bytes the system reads of it";
+        // The system reads 256 bytes of it: cut there, the line is refused
+        // only when its last word runs to the cut (blanks after it are fine).
+        const char last = text.back();
+        if (got == sizeof head && last != ' ' && last != '\t')
+            return "its #! line is longer than the 256 bytes the system reads of it";
         end = got;
     }
     const std::string_view line = text.substr(2, end - 2);

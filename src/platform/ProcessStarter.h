@@ -38,6 +38,10 @@ std::optional<std::vector<std::string>> scriptInterpreter(const std::filesystem:
 // it can be started.
 std::optional<std::string> launchProblem(const std::filesystem::path& program);
 
+// A compiled program (an ELF file) that no one may execute: a script is
+// started through its interpreter all the same, such a program never.
+bool compiledWithoutExecute(const std::filesystem::path& program);
+
 // How a start went: true when the program started, else why not.
 struct StartOutcome {
     Failure failure;

@@ -12,6 +12,7 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "platform/AsciiText.h"
+#include "support/ElfFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -205,6 +206,13 @@ std::vector<CheckCase> checkCases() {
         {"a_missing_picture_a_slip_away", "[Quvaro]\nBACKPICTURE=bak.png\nITEM=Q|||QUIT|pics/sid.png|\n", kFiles,
          {"2 error file 'bak.png' does not exist; did you mean 'back.png'?",
           "3 error file 'pics/sid.png' does not exist; did you mean 'pics/side.png'?"}},
+        {"compiled_programs_read_as_the_kernel_reads_them",
+         "[Quvaro]\nITEM=A|||RUN cut||\nITEM=B|||RUN arm||\nITEM=C|||RUN lib.so||\nITEM=D|||RUN tool||\n",
+         {{"cut", std::string("\x7f" "ELF", 4)}, {"arm", qv::test::elfFile({.machine = qv::test::anotherMachine()})},
+          {"lib.so", qv::test::elfFile({.entry = 0, .interp = false})}, {"tool", qv::test::elfFile({})}},
+         {"2 error program 'cut' cannot be started: it is cut short", "3 error program 'arm' cannot be started: it is a program for",
+          "4 error program 'lib.so' cannot be started: it is a shared library",
+          "5 warning program 'tool' has no execute permission"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
          {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };
