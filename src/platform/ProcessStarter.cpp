@@ -179,7 +179,12 @@ std::optional<fs::path> findProgram(std::string_view program) {
 StartOutcome DetachedProcessStarter::start(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {Failure::saying("no program is named")};
     const auto program = findProgram(arguments[0]);
-    if (!program) return {Failure::saying("found neither beside the menu nor on the PATH")};
+    if (!program) {
+        // A file of that name beside the menu that cannot start: its own reason.
+        if (const auto beside = resolveExisting(arguments[0]))
+            if (auto problem = launchProblem(*beside)) return {Failure::saying(*problem)};
+        return {Failure::saying("found neither beside the menu nor on the PATH")};
+    }
     std::vector<std::string> argv = arguments;
     std::string file = program->string();
     if (!isExecutable(*program)) {

@@ -105,10 +105,12 @@ void ItemInput::runFocusedItem() {
     if (!active_) return;
     const int index = window_.state_.hoverIndex;
     const int page = window_.pageNumber_;
-    window_.RunItem(index);
+    const std::optional<std::string> failed = window_.RunItem(index);
     if (window_.closed_) return;
     const int next = window_.pageNumber_ == page && navigation_.contains(index) ? index : navigation_.first();
     if (next >= 0) focusItem(next);
+    // A failed start stays said: the item's own status text would hide it.
+    if (failed) window_.showStatus(*failed);
 }
 
 bool ItemInput::mouseMoved(const QMouseEvent& event) {

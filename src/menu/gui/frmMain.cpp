@@ -238,9 +238,9 @@ void frmMain::ClearHover() {
     state_.hoverIndex = kNoItem;
 }
 
-void frmMain::RunItem(int index) {
+std::optional<std::string> frmMain::RunItem(int index) {
     if (state_.hoverIndex != kNoItem) ClearHover();
-    if (index >= kItemSlots || index < 0) return;
+    if (index >= kItemSlots || index < 0) return std::nullopt;
     const ItemAction action = itemAction(state_.itemCommand[static_cast<size_t>(index)]);
     switch (action.kind) {
         case ItemAction::Kind::None: break;
@@ -249,13 +249,17 @@ void frmMain::RunItem(int index) {
         case ItemAction::Kind::Run:
         case ItemAction::Kind::Inf:
             // A program that could not be started is said, with the system's reason.
-            if (const auto failed = launchItem(action, state_.infInstallCommand, services_.processes)) {
+            if (auto failed = launchItem(action, state_.infInstallCommand, services_.processes)) {
                 std::fprintf(stderr, "quvaro: %s\n", failed->c_str());
-                setCaption(controls_.statusLine, displayText(*failed));
+                showStatus(*failed);
+                return failed;
             }
             break;
     }
+    return std::nullopt;
 }
+
+void frmMain::showStatus(const std::string& text) { setCaption(controls_.statusLine, displayText(text)); }
 
 // --- Mouse and keyboard: ItemInput's ---------------------------------------
 

@@ -76,7 +76,9 @@ public:
     bool LoadMenu(const std::string& menuName);
     void HoverItem(int index);
     void ClearHover();
-    void RunItem(int index);
+    // Why the item's program could not be started (said in the status line
+    // and on standard error), or nothing.
+    std::optional<std::string> RunItem(int index);
 
     const MenuState& state() const { return state_; }
     // Pictures decoded ahead of a LoadMenu (off this thread), taken by it.
@@ -111,6 +113,7 @@ private:
     void previewReady(const std::string& file);
 
     friend class ItemInput;  // hovers, runs and focuses the items
+    void showStatus(const std::string& text);
 
     MenuServices services_;
     MenuState state_;

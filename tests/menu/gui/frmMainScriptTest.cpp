@@ -38,13 +38,19 @@ private slots:
     }
 
     // A program that cannot be started says why in the status line (and on
-    // standard error): a script saved with Windows line endings, one missing.
+    // standard error), clicked or run by Enter: a script saved with Windows
+    // line endings, one missing, one beside the menu without execute
+    // permission whose interpreter is nowhere (its own reason, not "found
+    // neither").
     void aFailedStartIsToldInTheStatusLine() {
         const std::filesystem::path program = dir->write("cd/install.sh", "#!/bin/sh\r\necho\r\n");
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const std::filesystem::path plain = dir->write("cd/setup.sh", "#!/opt/qv-none/run\n");
+        std::filesystem::permissions(plain, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         qv::DetachedProcessStarter starter;
         realProcesses = &starter;
-        auto window = windowOnScript("[Quvaro]\nITEM=Install|||RUN install.sh||\nITEM=Gone|||RUN ./gone.sh||\n");
+        auto window = windowOnScript("[Quvaro]\nITEM=Install|||RUN install.sh||\nITEM=Gone|||RUN ./gone.sh||\n"
+                                     "ITEM=Setup|i|Sets up|RUN setup.sh||\n");
         QVERIFY(window);
         clickOn(itemCaption(*window, 0));
         QCOMPARE(statusLine(*window)->text(),
@@ -53,6 +59,13 @@ private slots:
         clickOn(itemCaption(*window, 1));
         QCOMPARE(statusLine(*window)->text(),
                  QString("Could not start ./gone.sh: found neither beside the menu nor on the PATH"));
+        // By the keyboard: Tab until the third item has the focus, then Enter.
+        for (int i = 0; i < 4 && window->keyboardItem() != 2; ++i) QTest::keyClick(window.get(), Qt::Key_Tab);
+        QCOMPARE(window->keyboardItem(), 2);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(statusLine(*window)->text(),
+                 QString("Could not start setup.sh: its interpreter /opt/qv-none/run is not one that every desktop "
+                         "system has"));
     }
 
     void hexColoursAndTheRestingStatusText() {
