@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
     qv::menu::DisplayStart displayStart;  // no display: one line and status 1
     QApplication app(qtArgc, qtArgv.data());
     displayStart.started();
+    // What Qt did not take as its own is no option of the menu's: named, not ignored.
+    if (preview.empty() && qtArgc > 1) {
+        std::fprintf(stderr, "quvaro: unknown option %s\n", qv::escapeControls(qtArgv[1]).c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     qv::menu::useRuntimeFonts(programFile);
 
     // Music: the player on SDL, ticking on the window's thread. Without a

@@ -59,6 +59,10 @@ def main():
         ran = subprocess.run([os.path.join(BIN, "quvaro"), "--version"], env=base, capture_output=True, text=True)
         check("--version answers without a display", ran.returncode == 0 and ran.stdout.startswith("quvaro "),
               ran.stdout.strip())
+        ran = subprocess.run([os.path.join(BIN, "quvaro"), "--quiet"], cwd=work,
+                             env=dict(base, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=120)
+        check("an option the menu does not know is named, exit 2",
+              ran.returncode == 2 and "quvaro: unknown option --quiet" in ran.stderr, ran.stderr.strip()[:200])
 
 
 if __name__ == "__main__":
