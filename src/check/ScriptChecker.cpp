@@ -355,9 +355,16 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
     if (item.isSpacer()) return;
     const int line = item.line;
     const size_t fields = item.fieldCount();
-    if (fields != kItemFields)
-        add("fields", line, false, "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)");
     const ItemFields parts = item.fields();
+    if (fields != kItemFields) {
+        std::string text = "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)";
+        // Past the sixth, what the menu takes for the icon and the preview
+        // may be another field than meant: said, with what it drops.
+        if (fields > kItemFields)
+            text += ": the menu takes " + inQuotes(parts[kIconField]) + " as the icon and " +
+                    inQuotes(parts[kPreviewField]) + " as the preview, and drops the rest";
+        add("fields", line, false, std::move(text));
+    }
     checkFile(parts[kIconField], line, false);
     checkFile(parts[kPreviewField], line, false);
     const std::string& command = parts[3];

@@ -11,6 +11,7 @@
 #include "menu/gui/frmMain.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
+#include "script/ItemAction.h"
 #include "script/ScriptReader.h"
 
 namespace qv::preview {
@@ -94,26 +95,37 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
     result.files = {job.script};
     result.watched = {QString::fromStdString(job.script),
                       QString::fromStdString(fs::absolute(job.script, ec).parent_path().string())};
-    // The files every line names, found as the creator packs them.
+    // The files every line names, found as the creator packs them, and the
+    // programs and INF files the items start (the checker reads them too).
     class Named : public ScriptVisitor {
     public:
         Named(const fs::path& here, Checked& result) : here_(here), result_(result) {}
         bool entry(const SectionHeader*, const ScriptEntry& entry) override {
-            for (const std::string& name : entry.namedFiles()) {
-                const std::string asWritten = (here_ / pathFromScriptName(toUpperAscii(name))).string();
-                const auto found = resolver_.resolveExisting(asWritten);
-                if (!found) {  // its coming is a change too
-                    result_.files.insert(asWritten);
-                    continue;
-                }
-                result_.watched.insert(QString::fromStdString(found->string()));
-                result_.watched.insert(QString::fromStdString(found->parent_path().string()));
-                result_.files.insert(found->string());
+            for (const std::string& name : entry.namedFiles()) note(toUpperAscii(name));
+            if (entry.isItem() && !entry.isSpacer()) {
+                const ItemAction action = itemAction(entry.fields()[3]);
+                if (action.kind == ItemAction::Kind::Inf) note(action.argument);
+                if (action.kind == ItemAction::Kind::Run)
+                    if (const std::vector<std::string> words = runArguments(action.argument); !words.empty())
+                        note(words[0]);
             }
             return true;
         }
 
     private:
+        void note(const std::string& name) {
+            if (name.empty() || pathFromScriptName(name).is_absolute()) return;
+            const std::string asWritten = (here_ / pathFromScriptName(name)).string();
+            const auto found = resolver_.resolveExisting(asWritten);
+            if (!found) {  // its coming is a change too
+                result_.files.insert(asWritten);
+                return;
+            }
+            result_.watched.insert(QString::fromStdString(found->string()));
+            result_.watched.insert(QString::fromStdString(found->parent_path().string()));
+            result_.files.insert(found->string());
+        }
+
         const fs::path& here_;
         Checked& result_;
         CaseBlindResolver resolver_;  // each folder listed once: thousands of names stay linear

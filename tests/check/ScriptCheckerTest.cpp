@@ -88,7 +88,9 @@ std::vector<CheckCase> checkCases() {
         {"layout_mode_from_default", "[Default]\nITEMALIGNMODE=1\n[Quvaro]\n" + items(22), kFiles,
          {"25 error layout mode 1 shows 21 items"}},
         {"item_with_the_wrong_number_of_fields", "[Quvaro]\nITEM=Quit|QUIT\nITEM=A|b|c|QUIT|icon.png||x\n", kFiles,
-         {"2 warning item has 2 fields", "3 warning item has 7 fields"}},
+         {"2 warning item has 2 fields",
+          "3 warning item has 7 fields, not 6 (caption|info|status|command|icon|preview): the menu takes 'icon.png' as "
+          "the icon and '' as the preview, and drops the rest"}},
         {"unknown_key", "[Quvaro]\nTITEL=Demo\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'TITEL' is ignored; did you mean TITLE?"}},
         {"unknown_key_far_from_any", "[Quvaro]\nWALLPAPER=x\nITEM=Q|||QUIT||\n", {}, {"2 warning unknown key 'WALLPAPER' is ignored"}},
         {"unknown_key_a_slip_away", "[Quvaro]\nBACKPICTUR=back.png\nITEM=Q|||QUIT||\n", {},

@@ -96,6 +96,22 @@ private slots:
         QVERIFY(std::filesystem::exists(dir->path() / "cd/loop.wav"));
     }
 
+    // A RUN program's file is read by the checker: saved with Windows line
+    // endings, then mended, its finding comes and goes without the script
+    // being saved.
+    void aRunProgramsChangeIsCheckedAgain() {
+        dir->write("cd/menu.def", bytesOf("[Quvaro]\nTITLE=Demo\nITEM=Setup|||RUN setup.sh||\n"));
+        dir->write("cd/setup.sh", bytesOf("#!/bin/sh\necho\n"));
+        auto previewed = openPreview();
+        QVERIFY(previewed);
+        auto& window = previewed->window;
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Demo (preview)"), 30000);
+        dir->write("cd/setup.sh", bytesOf("#!/bin/sh\r\necho\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Demo (preview: 1 finding)"), 10000);
+        dir->write("cd/setup.sh", bytesOf("#!/bin/sh\necho\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("Demo (preview)"), 10000);
+    }
+
     // Other files coming and going beside the script every 40 ms (faster
     // than a save settles) never hold a save's reload back; a named file
     // deleted and written anew, then saved in place at once, is shown.
