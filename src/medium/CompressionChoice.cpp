@@ -1,6 +1,7 @@
 #include "medium/CompressionChoice.h"
 
 #include "medium/MediumTexts.h"
+#include "medium/RuntimePlan.h"
 #include "platform/RuntimeFolder.h"
 
 namespace qv::medium {
@@ -17,7 +18,8 @@ CompressedFiles compressedFiles(Compression compression, const std::string& menu
         if (*part == menuName) return std::next(part) == relative.end();
         if (*part != kRuntimeFolderName) return false;
         if (++part == relative.end()) return false;
-        return *part != kLicenceFolderName && *part != kBaseNoteName;
+        // Notes and licences stay plain, the font's own licence too.
+        return *part != kLicenceFolderName && *part != kBaseNoteName && relative.filename() != kFontLicenceName;
     };
 }
 

@@ -211,7 +211,9 @@ int MediumRun::run(const MediumCommandLine& line) {
         const char* stored[] = {"", ", the menu and its runtime compressed", ", every file compressed"};
         log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files" +
                  stored[static_cast<int>(line.compression)] + ")");
-        log_.log(fitLine(fs::file_size(line.target, ec)));
+        const uintmax_t imageBytes = fs::file_size(line.target, ec);
+        log_.log("Image size: " + megabytes(imageBytes) + " (" + std::to_string(imageBytes) + " bytes)");
+        log_.log(fitLine(imageBytes));
     } else {
         if (auto failed = moveIntoFolder(target, staging, outputs)) return failed->status;
         log_.log("Medium written: " + line.target + " (" + megabytes(size) + ")");

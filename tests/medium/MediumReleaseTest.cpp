@@ -95,6 +95,9 @@ TEST_F(MediumRunTest, AnImageThatCannotFitIsRefusedBeforeItIsWritten) {
     EXPECT_EQ(listing(dir.path()).size(), listing(source).size() + listing(tools).size() + 2) << "nothing left";
     fs::remove(dir.path() / "src/big.bin");
     ASSERT_EQ(medium({"--fit", "cd", "menu.def", "../disc.iso"}).status, qv::medium::kExitComplete);
+    const std::string sized = "Image size: ";
+    EXPECT_TRUE(std::any_of(sink.lines.begin(), sink.lines.end(), [&](const std::string& l) { return l.starts_with(sized); }))
+        << testing::PrintToString(sink.lines);
     EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Fits a CD (700 MB)"), sink.lines.end());
 }
 

@@ -240,7 +240,8 @@ TEST(CompressionChoiceTest, TheMenuAndItsRuntimeOrEveryFile) {
                              "quvaro-runtime/fonts/LiberationSans-Regular.ttf"})
         EXPECT_TRUE(runtime(path)) << path;
     for (const char* path : {"autorun.sh", "SHA256SUMS", "setup.sh", "pool/MENU.EXE", "MENU.EXE/inside",
-                             "quvaro-runtime/BASE.txt", "quvaro-runtime/licenses/qt6-base", "quvaro-runtime"})
+                             "quvaro-runtime/BASE.txt", "quvaro-runtime/licenses/qt6-base", "quvaro-runtime/fonts/LICENSE",
+                             "quvaro-runtime"})
         EXPECT_FALSE(runtime(path)) << path;
     EXPECT_TRUE(qv::medium::compressedFiles(Compression::All, "MENU.EXE")("pool/a.deb"));
     EXPECT_FALSE(qv::medium::compressedFiles(Compression::None, "MENU.EXE"));
