@@ -1,4 +1,4 @@
-// qvzinfo new: the starter goes into a new or empty folder and passes the checker; a folder that holds anything is refused untouched; a full disk leaves nothing.
+// qvzinfo new: the starter goes into a new or empty folder and passes the strict checker on a machine without its programs; a folder that holds anything is refused untouched; a full disk leaves nothing.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -25,9 +25,10 @@ TEST(StarterMenuTest, WrittenIntoANewOrEmptyFolderAndChecksClean) {
         for (const char* name : {"menu.def", "theme.wav", "info.bmp", "welcome.bmp", "readme.txt"})
             EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
         qv::test::ScopedCurrentDir here(folder);
-        const auto checked = qvzinfo({"check", "menu.def"});
+        // Strict, with no program found on this machine (xdg-open included).
+        const auto checked = qvzinfo({"check", "--strict", "menu.def"});
         EXPECT_EQ(checked.status, 0) << checked.out;
-        EXPECT_EQ(checked.out.find("error"), std::string::npos) << checked.out;
+        EXPECT_EQ(checked.out, "");
     }
 }
 
