@@ -4,7 +4,10 @@ page is stopped by qvzpack --strict and qvzmedium (nothing written); the
 files and folders RUN command lines name travel with the medium, programs of
 the user's system are expected, not missing; an install script saved with
 Windows line endings is found before the disc is written; packing from the
-script's parent folder says where files were looked for; and under Xvfb a
+script's parent folder says where files were looked for, and so does a
+check from there; a misspelt document is named with the name meant; a
+strict build passes on a machine without xdg-open, a declared tool too;
+and under Xvfb a
 click on an item whose program cannot start says why on standard error and
 in the status line."""
 import os
@@ -99,6 +102,32 @@ def main():
         check("packing from the parent folder says where files were looked for",
               parent.returncode == 1 and ("Files were looked for in %s, the current folder, not the script's folder extras"
                                           % work) in parent.stdout, parent.stdout[-400:])
+
+        # A misspelt document, a check from the wrong folder, and a strict build
+        # on a machine without xdg-open (an empty PATH for the check).
+        write(os.path.join(extras, "menu.def"),
+              "[Quvaro]\nITEM=Notes|i|s|RUN xdg-open notes/relese-notes.html||\nITEM=Tool|i|s|RUN qv-tool||\n")
+        misspelt = run([qvzinfo, "check", "--strict", "--expect", "qv-tool", "menu.def"], extras, env)
+        check("a misspelt document is an error with the name meant",
+              misspelt.returncode == 1 and "RUN names 'notes/relese-notes.html', which does not exist; did you mean "
+              "'notes/release-notes.html'?" in misspelt.stdout, misspelt.stdout)
+        refused = run([qvzmedium, "--expect", "qv-tool", "menu.def", "../misspelt-medium"], extras, env)
+        check("qvzmedium refuses the misspelt disc",
+              refused.returncode == 2 and not os.path.exists(os.path.join(work, "misspelt-medium")), refused.stderr)
+        elsewhere = run([qvzinfo, "check", "extras/menu.def"], work, env)
+        check("a check from the parent folder ends with the cd that mends it",
+              "note: Files were looked for in %s, the current folder, not the script's folder extras: run the same "
+              "command from there (cd extras)" % work in elsewhere.stdout, elsewhere.stdout[-400:])
+        write(os.path.join(extras, "menu.def"),
+              "[Quvaro]\nITEM=Notes|i|s|RUN xdg-open notes/release-notes.html||\nITEM=Tool|i|s|RUN qv-tool||\n")
+        bare = run([qvzinfo, "check", "--strict", "--expect", "qv-tool", "menu.def"], extras,
+                   dict(env, PATH=os.path.join(work, "no-programs")))
+        check("strict on a machine without xdg-open: the opener and a declared tool pass",
+              bare.returncode == 0 and bare.stdout == "", bare.stdout + bare.stderr)
+        undeclared = run([qvzinfo, "check", "--strict", "menu.def"], extras, dict(env, PATH=os.path.join(work, "no-programs")))
+        check("control: an undeclared tool fails the strict check", undeclared.returncode == 1, undeclared.stdout)
+        strict_medium = run([qvzmedium, "--strict", "--expect", "qv-tool", "menu.def", "../strict-medium"], extras, env)
+        check("qvzmedium --strict writes the disc", strict_medium.returncode == 0, strict_medium.stdout[-300:] + strict_medium.stderr)
 
         # With a display: the check measures texts with Qt in a process of its
         # own, and the creator's window opens after it (/Q closes it).
