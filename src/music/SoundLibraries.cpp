@@ -30,8 +30,20 @@ private:
 
 #define QV_RESOLVE(resolver, name) resolver(loaded->name, #name)
 
+// ALSA prints its own errors on standard error when no sound device
+// answers, before SDL tries the next output; the menu goes on silently
+// then, and so does ALSA. Opened first, the library SDL opens is this one.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void silenceAlsa() {
+    void* alsa = dlopen(std::string(kAlsaLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);  // kept, as SDL keeps it
+    if (!alsa) return;
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&quietAlsa);
+}
+
 std::unique_ptr<SoundLibraries> open() {
     auto loaded = std::make_unique<SoundLibraries>();
+    silenceAlsa();
     Resolver sdl(kSdlLibrary);
     QV_RESOLVE(sdl, SDL_SetHint);
     QV_RESOLVE(sdl, SDL_InitSubSystem);

@@ -13,5 +13,7 @@ inline constexpr std::string_view kSdlLibrary = "libSDL2-2.0.so.0";
 inline constexpr std::string_view kSndfileLibrary = "libsndfile.so.1";
 inline constexpr std::string_view kOpenmptLibrary = "libopenmpt.so.0";
 inline constexpr std::array<std::string_view, 3> kSoundLibraryNames{kSdlLibrary, kSndfileLibrary, kOpenmptLibrary};
+// ALSA, which SDL opens: the system's (a base library), only told to keep quiet.
+inline constexpr std::string_view kAlsaLibrary = "libasound.so.2";
 
 }  // namespace qv::music

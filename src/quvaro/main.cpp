@@ -53,6 +53,21 @@ struct FolderToRemove {
     std::string path;
 };
 
+// Qt ends the process itself when the display goes away (the X server or
+// the Wayland compositor died): it says so first, and the unpacking folder
+// goes on that word, as on a fatal message, before the process ends.
+FolderToRemove* folderOnDisplayLoss = nullptr;
+QtMessageHandler qtHandler = nullptr;
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool ending = type == QtFatalMsg || message.startsWith(QLatin1String("The X11 connection broke")) ||
+                        message.startsWith(QLatin1String("The Wayland connection"));
+    if (ending && folderOnDisplayLoss && folderOnDisplayLoss->mutex.try_lock()) {
+        qv::TempFolder::removeAt(folderOnDisplayLoss->path);
+        folderOnDisplayLoss->mutex.unlock();
+    }
+    if (qtHandler) qtHandler(type, context, message);
+}
+
 // After a stop signal: the folder goes and the process ends at once, without
 // waiting for anything still starting (the sound output's search above all).
 [[noreturn]] void endAfterSignal(const std::string& tempFolder) {
@@ -115,6 +130,8 @@ int main(int argc, char** argv) {
         std::lock_guard lock(folder.mutex);
         qv::TempFolder::removeAt(folder.path);
     });
+    folderOnDisplayLoss = &folder;
+    qtHandler = qInstallMessageHandler(onQtMessage);
     const std::filesystem::path programFile = qv::ownProgramFile(argv[0]);
     const qv::menu::FontWarmup fonts;
     qv::music::SdlSoundLayer sound;

@@ -11,9 +11,38 @@ import sys
 import tempfile
 import threading
 
-from e2e_support import check, finish
+from e2e_support import check, finish, start_xvfb, window_id
 
 BIN = os.path.abspath(sys.argv[1])
+
+
+def display_goes_away(work, base):
+    """A packed menu whose X server dies under it: Qt ends the process, and
+    the unpacking folder goes first."""
+    folder = os.path.join(work, "packed")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "menu.def"), "w") as script:
+        script.write("[Quvaro]\nTITLE=Going away\nITEM=Quit|||QUIT||\n")
+    subprocess.run([os.path.join(BIN, "qvzpack"), "menu.def", "/S"], cwd=folder, env=base, capture_output=True,
+                   check=True)
+    tmp = os.path.join(work, "tmp-gone")
+    os.mkdir(tmp)
+    xvfb, display = start_xvfb()
+    env = dict(base, DISPLAY=display, TMPDIR=tmp, SDL_AUDIODRIVER="dummy")
+    menu = subprocess.Popen([os.path.join(folder, "MENU.EXE")], cwd=folder, env=env, stderr=subprocess.DEVNULL)
+    shown = window_id(env, "Going away", 60) is not None
+    unpacked = [n for n in os.listdir(tmp) if n.endswith(".QVI")]
+    xvfb.kill()
+    xvfb.wait()
+    try:
+        status = menu.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        menu.kill()
+        status = menu.wait()
+    left = [n for n in os.listdir(tmp) if n.endswith(".QVI")]
+    check("the X server dies under a packed menu: it ends, its folder gone",
+          shown and unpacked and status != 0 and not left, "shown %s, unpacked %s, status %s, left %s" %
+          (shown, unpacked, status, left))
 
 
 def main():
@@ -61,6 +90,7 @@ def main():
               ran.stdout.strip())
         ran = subprocess.run([os.path.join(BIN, "quvaro"), "--quiet"], cwd=work,
                              env=dict(base, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=120)
+        display_goes_away(work, base)
         check("an option the menu does not know is named, exit 2",
               ran.returncode == 2 and "quvaro: unknown option --quiet" in ran.stderr, ran.stderr.strip()[:200])
 

@@ -1,7 +1,9 @@
 // The real sound layer on SDL's disk driver: streams of three kinds, a fade-out heard in the samples, a module, the background opener, no device.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -202,6 +204,32 @@ TEST(SdlNoDeviceTest, WithoutAUsableDriverThePlayerStaysOff) {
     player.InitMusic(0);
     EXPECT_FALSE(player.musicReady);
     EXPECT_TRUE(player.CloseMusic());
+}
+
+// With no sound device, ALSA's own complaints stay off standard error: the
+// menu goes on silently, and says nothing of it.
+TEST(SdlNoDeviceTest, AlsaWithoutADeviceSaysNothing) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "qv-no-such-card", 1);
+    qv::test::TempDir dir;
+    const fs::path caught = dir.path() / "stderr";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    {
+        SdlSoundLayer layer;
+        (void)layer.init();  // no card of that name: no output
+        layer.close();
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    const std::vector<uint8_t> bytes = qv::test::readFile(caught);
+    const std::string said(bytes.begin(), bytes.end());
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
 }
 
 }  // namespace
