@@ -9,8 +9,6 @@
 #include "check/FindingWords.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
-#include "platform/FolderBound.h"
-#include "platform/ProcessStarter.h"
 #include "script/ColorNames.h"
 #include "script/ItemAction.h"
 #include "script/ItemLayout.h"
@@ -54,7 +52,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     findings_.clear();
     kinds_.clear();
     std::error_code ec;
-    scriptFolder_ = fs::weakly_canonical(fs::absolute(script, ec).parent_path(), ec);
+    programs_.setScriptFolder(fs::weakly_canonical(fs::absolute(script, ec).parent_path(), ec));
     sections_.clear();
     firstOfKey_.clear();
     files_.clear();
@@ -271,86 +269,6 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
             "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");
 }
 
-// A file the script names by a relative path that leads through a link out
-// of the script's folder: a medium does not carry it (a link to a home
-// folder would carry its secrets).
-bool ScriptChecker::leadsOut(const std::string& named, const fs::path& found, const fs::path& folder, int line) {
-    const auto outside = leadsOutside(found, folder);
-    if (!outside) return false;
-    add("link", line, true, inQuotes(named) + " leads through a link to " + inQuotes(outside->string()) +
-                                ", outside the script's folder: a medium does not carry it");
-    return true;
-}
-
-// A further word of a RUN line, read as a medium reads it: one that names a
-// file or folder here must stay inside the script's folder; one that names
-// nothing but is a slip away from a name beside the script (a misspelt
-// document), or names a file in a folder that is there, is an error. Options,
-// addresses and words close to nothing stay the program's arguments.
-void ScriptChecker::checkRunWord(const std::string& word, int line) {
-    if (word.empty() || word[0] == '-' || word.find("://") != std::string::npos) return;
-    const fs::path written = pathFromScriptName(word);
-    if (written.is_absolute()) return;
-    if (const auto named = resolver_.resolveExisting((place_.fileFolder / written).string())) {
-        leadsOut(word, *named, place_.fileFolder, line);
-        return;
-    }
-    std::string near = files_.nearName(place_.fileFolder, word);
-    const fs::path first = *written.begin();
-    const bool inAFolderHere = written.has_parent_path() && first != ".." &&
-                               resolver_.resolveExisting((place_.fileFolder / first).string()).has_value();
-    if (!near.empty() || inAFolderHere)
-        add("word", line, true, "RUN names " + inQuotes(word) + ", which does not exist" + near +
-                                    " (a medium carries what RUN words name beside the script)");
-}
-
-// A RUN program beside the menu is read as the menu starts it; one named by
-// an absolute path, or a bare name not beside the menu, is the user's
-// system's, worth a word only when this machine lacks it too.
-void ScriptChecker::checkRun(const std::vector<std::string>& arguments, int line) {
-    for (size_t i = 1; !place_.packaged && i < arguments.size(); ++i) checkRunWord(arguments[i], line);
-    const std::string program = arguments.empty() ? std::string() : arguments[0];
-    const fs::path written = pathFromScriptName(program);
-    std::optional<fs::path> beside;
-    fs::path besideIn = place_.fileFolder;
-    if (!program.empty() && !written.is_absolute()) {
-        beside = resolver_.resolveExisting((place_.fileFolder / written).string());
-        if (!beside) {
-            besideIn = runFolder();
-            beside = resolver_.resolveExisting((runFolder() / written).string());
-        }
-    }
-    if (beside) {
-        if (leadsOut(program, *beside, besideIn, line)) return;
-        if (const auto problem = launchProblem(*beside))
-            add("launch", line, true, "program " + inQuotes(program) + " cannot be started: " + *problem);
-        else if (compiledWithoutExecute(*beside))
-            add("launch", line, false,
-                "program " + inQuotes(program) + " has no execute permission: started from this folder it does not "
-                "run (chmod +x it; a medium carries it with one)");
-        return;
-    }
-    const bool systemProgram =
-        written.is_absolute() || (!program.empty() && program.find_first_of("/\\") == std::string::npos);
-    // Beside the script, but files are looked for from another folder.
-    if (!place_.packaged && !program.empty() && !written.is_absolute() && scriptFolder_ != place_.fileFolder &&
-        resolver_.resolveExisting((scriptFolder_ / written).string())) {
-        add("program", line, false,
-            "program " + inQuotes(program) + " is beside the script, but its files are looked for in " +
-                inQuotes(place_.fileFolder.string()) + ": run from the script's folder");
-        return;
-    }
-    if (systemProgram && (everyDesktopHas(program) || probes_.expected.count(program))) return;
-    if (probes_.programFound && !program.empty() && probes_.programFound(program)) return;
-    // A slip away from a program beside the script is worth naming either way.
-    const std::string near = written.is_absolute() ? std::string() : files_.nearName(place_.fileFolder, program);
-    if (systemProgram)
-        add("program", line, false,
-            "program " + inQuotes(program) + " is expected on the user's system, and is not on this machine either" + near);
-    else
-        add("program", line, false, "program " + inQuotes(program) + " is neither beside the menu nor on the PATH" + near);
-}
-
 void ScriptChecker::checkItem(const ScriptEntry& item) {
     if (item.isSpacer()) return;
     const int line = item.line;
@@ -397,14 +315,8 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
             }
             break;
         }
-        case ItemAction::Kind::Run: checkRun(runArguments(action.argument), line); break;
-        case ItemAction::Kind::Inf: {
-            const std::string& name = action.argument;
-            const auto found = resolver_.resolveExisting(absoluteInfName(name, runFolder().string()));
-            if (!found) add("inf", line, true, "INF file " + inQuotes(name) + " does not exist");
-            else if (!pathFromScriptName(name).is_absolute()) leadsOut(name, *found, runFolder(), line);
-            break;
-        }
+        case ItemAction::Kind::Run: programs_.run(runArguments(action.argument), line); break;
+        case ItemAction::Kind::Inf: programs_.inf(action.argument, line); break;
     }
 }
 

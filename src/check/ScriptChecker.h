@@ -20,6 +20,7 @@
 
 #include "check/FileJudge.h"
 #include "check/PageLayoutCheck.h"
+#include "check/ProgramJudge.h"
 #include "platform/CaseBlindPath.h"
 #include "platform/StopToken.h"
 #include "script/ScriptReader.h"
@@ -94,10 +95,6 @@ private:
     void checkShown(const Section& section, const Look& look, bool page);
     void checkKey(Section& section, const ScriptEntry& entry);
     void checkItem(const ScriptEntry& item);
-    void checkRun(const std::vector<std::string>& arguments, int line);
-    void checkRunWord(const std::string& word, int line);
-    bool leadsOut(const std::string& named, const std::filesystem::path& found, const std::filesystem::path& folder,
-                  int line);
     void checkFile(const std::string& value, int line, bool music);
     // kind: the finding's kind, for the summing up.
     void add(const char* kind, int line, bool error, std::string text);
@@ -105,7 +102,6 @@ private:
     const std::filesystem::path& runFolder() const;
 
     CheckPlace place_;
-    std::filesystem::path scriptFolder_;  // of the script being checked
     CheckProbes probes_;
     StopToken stop_;
     std::vector<Finding> findings_;
@@ -119,6 +115,10 @@ private:
     std::unordered_map<std::string, size_t> firstOfKey_;  // a section's key -> its first section
     CaseBlindResolver resolver_;  // each folder listed once, however many names look into it
     FileJudge files_{place_, probes_, resolver_};
+    ProgramJudge programs_{place_, probes_, resolver_, files_,
+                           [this](const char* kind, int line, bool error, std::string text) {
+                               add(kind, line, error, std::move(text));
+                           }};
     std::map<std::string, PageSeen> pages_;  // of the first sections read, by the menu's key
     std::map<const Section*, int> looksPerPage_;
     std::set<std::pair<int, std::string>> said_;  // findings of the looks, once each
