@@ -51,6 +51,7 @@ void ScriptChecker::add(const char* kind, int line, bool error, std::string text
 CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vector<Finding>& findings) {
     findings_.clear();
     kinds_.clear();
+    said_.clear();
     std::error_code ec;
     programs_.setScriptFolder(fs::weakly_canonical(fs::absolute(script, ec).parent_path(), ec));
     sections_.clear();
@@ -85,6 +86,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     // different looks is checked in each.
     std::set<std::string> reached;
     std::set<std::tuple<const Section*, int, const AboutText*>> shown;
+    std::map<const Section*, int> looks;  // how many a page was checked in
     std::vector<std::pair<const Section*, Look>> open;
     if (main) open.emplace_back(main, start);
     while (!open.empty()) {
@@ -93,8 +95,8 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         open.pop_back();
         const Look look{page->mode.value_or(before.mode), page->about ? &page->about : before.about};
         reached.insert(page->key);
-        if (looksPerPage_[page] >= kLooksPerPage || !shown.emplace(page, look.mode, look.about).second) continue;
-        ++looksPerPage_[page];
+        if (looks[page] >= kLooksPerPage || !shown.emplace(page, look.mode, look.about).second) continue;
+        ++looks[page];
         checkShown(*page, look, true);
         for (const ScriptEntry& item : page->items) {
             if (item.isSpacer()) continue;
@@ -110,14 +112,12 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         // Shown by no path: held to the look it would start from.
         checkShown(section, {section.mode.value_or(start.mode), section.about ? &section.about : start.about}, true);
     }
-    looksPerPage_.clear();
     for (const auto& [kind, counted] : kinds_)
         if (counted.count > kShownPerKind)
             findings_.push_back({counted.firstHidden, counted.error,
                                  "and " + std::to_string(counted.count - kShownPerKind) +
                                      " more findings like the ones above, from this line on, not shown"});
 
-    said_.clear();
     pages_.clear();
     for (const auto& [key, index] : firstOfKey_) {
         const Section& section = sections_[index];

@@ -120,7 +120,6 @@ private:
                                add(kind, line, error, std::move(text));
                            }};
     std::map<std::string, PageSeen> pages_;  // of the first sections read, by the menu's key
-    std::map<const Section*, int> looksPerPage_;
     std::set<std::pair<int, std::string>> said_;  // findings of the looks, once each
 };
 
