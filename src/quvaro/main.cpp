@@ -140,6 +140,11 @@ int main(int argc, char** argv) {
     // an argument, so programs the menu starts do not inherit the choice).
     std::vector<std::string> qtArguments(argv, argv + argc);
     for (std::string& argument : qv::menu::platformArguments()) qtArguments.push_back(std::move(argument));
+    // One name on both window systems, whatever the program file is called
+    // (DEMO.EXE): X11's instance name, Wayland's app id and the class.
+    for (const char* argument : {"-name", "quvaro"}) qtArguments.emplace_back(argument);
+    QCoreApplication::setApplicationName(QStringLiteral("quvaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quvaro"));
     std::vector<char*> qtArgv;
     for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);

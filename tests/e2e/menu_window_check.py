@@ -55,6 +55,8 @@ def main():
             return
         ox, oy = window_origin(env, wid)
         check("the menu unpacked into one temporary folder", len(os.listdir(tmp)) == 1, str(os.listdir(tmp)))
+        wm_class = subprocess.run(["xprop", "-id", wid, "WM_CLASS"], env=env, capture_output=True, text=True).stdout
+        check("the window's class is quvaro, not the program file's name", '"quvaro", "quvaro"' in wm_class, wm_class.strip())
         # Drawn: the status band's grey and two shots in a row alike.
         band = lambda shot: close_to(shot(ox + 590, oy + 395), (192, 192, 192), 2)
         settled(lambda: screenshot(env, os.path.join(work, "page.ppm")), band)

@@ -33,7 +33,9 @@ constexpr int32_t kLightGray = 0xC0C0C0;
 }  // namespace
 
 frmMain::frmMain(MenuServices services, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    // A normal window, so that the minimise its frame offers works (a
+    // desktop minimises no dialog).
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       services_(std::move(services)) {
     installMenuAccessibility();

@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(window->size(), QSize(599, 399));
         // A frame offers close and minimise: the window cannot change its size.
         QVERIFY(window->windowFlags().testFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+        // A normal window: desktops minimise no dialog.
+        QCOMPARE(window->windowType(), Qt::Window);
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(escButton(*window)->geometry(), QRect(-20, -20, 9, 13));
         QCOMPARE(previewImage(*window)->geometry(), QRect(353, 177, 240, 180));
