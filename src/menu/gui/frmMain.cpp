@@ -122,6 +122,14 @@ bool frmMain::Unload() {
     return closing;
 }
 
+// The window has one size: a maximise that a frame offers all the same (the
+// one Qt draws on Wayland) is taken back, so the window stays where it is.
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     // Asked in the middle of a cross-fade: the window closes as soon as it
     // ends; items still work meanwhile.

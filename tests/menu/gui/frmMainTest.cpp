@@ -184,6 +184,10 @@ private slots:
         QVERIFY(window->windowFlags().testFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
         // A normal window: desktops minimise no dialog.
         QCOMPARE(window->windowType(), Qt::Window);
+        // A maximise offered by a frame all the same is taken back: one size.
+        window->showMaximized();
+        QTRY_VERIFY(!(window->windowState() & Qt::WindowMaximized));
+        QCOMPARE(window->size(), QSize(599, 399));
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(escButton(*window)->geometry(), QRect(-20, -20, 9, 13));
         QCOMPARE(previewImage(*window)->geometry(), QRect(353, 177, 240, 180));
