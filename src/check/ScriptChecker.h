@@ -41,6 +41,9 @@ public:
     static constexpr size_t kShownPerKind = 20;
 
     ScriptChecker(CheckPlace place, CheckProbes probes) : place_(std::move(place)), probes_(std::move(probes)) {}
+    // Its judges hold references into it.
+    ScriptChecker(const ScriptChecker&) = delete;
+    ScriptChecker& operator=(const ScriptChecker&) = delete;
 
     // Asked every few thousand lines and between files: true ends the
     // check with Stopped.
