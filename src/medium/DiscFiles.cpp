@@ -178,9 +178,10 @@ DiscPlan planDisc(const std::vector<CommandTarget>& targets, const std::vector<s
         if (!output.empty() && holds(source, output))
             return refuse(addition + ": it holds " + output.string() + ", where the medium is written");
         if (fs::is_regular_file(status)) {
-            const CarriedFiles::Take took = taken.take(name, fs::canonical(source, ec));
+            const fs::path real = fs::canonical(source, ec);
+            const CarriedFiles::Take took = taken.take(name, real);
             if (took == CarriedFiles::Take::Refused) return refuse(addition + ": " + taken.refusal());
-            if (took == CarriedFiles::Take::New) plan.added.push_back({fs::canonical(source, ec), name, carriedMode(source)});
+            if (took == CarriedFiles::Take::New) plan.added.push_back({real, name, carriedMode(real)});
         } else if (fs::is_directory(status)) {
             // What --add names is carried on purpose; the links inside it stay inside it.
             const WalkBound added{fs::canonical(source, ec), "the folder " + sourceText, scriptFolder.skipped};
