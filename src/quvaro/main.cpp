@@ -152,9 +152,12 @@ int main(int argc, char** argv) {
     qv::menu::DisplayStart displayStart;  // no display: one line and status 1
     QApplication app(qtArgc, qtArgv.data());
     displayStart.started();
-    // What Qt did not take as its own is no option of the menu's: named, not ignored.
-    if (preview.empty() && qtArgc > 1) {
-        std::fprintf(stderr, "quvaro: unknown option %s\n", qv::escapeControls(qtArgv[1]).c_str());
+    // What Qt did not take as its own is no option of the menu's: named, not
+    // ignored. Our own "-name quvaro" only the X11 platform takes.
+    std::vector<std::string_view> left(qtArgv.begin() + 1, qtArgv.begin() + qtArgc);
+    if (left.size() >= 2 && left[left.size() - 2] == "-name" && left.back() == "quvaro") left.resize(left.size() - 2);
+    if (preview.empty() && !left.empty()) {
+        std::fprintf(stderr, "quvaro: unknown option %s\n", qv::escapeControls(left.front()).c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
