@@ -31,7 +31,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config libdeflate-dev dpkg-dev
   qt6-base-dev libgl-dev zlib1g-dev libfontconfig-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev fonts-liberation
-  libisofs-dev qt6-wayland binutils
+  libisofs-dev libisoburn-dev libburn-dev qt6-wayland binutils
 )
 # The tests: GoogleTest, Qt's private headers (a screen reader's view), the
 # windows under Xvfb and Wayland, the installed package's checks, clang for

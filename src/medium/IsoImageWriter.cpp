@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "medium/IsoTree.h"
 #include "medium/MediumTexts.h"
 
 namespace qv::medium {
@@ -60,66 +61,6 @@ IsoResult failed(std::string what, int code) {
     return {IsoResult::Status::Failed, what + ": " + iso_error_to_msg(code)};
 }
 
-// The image's one date, for every timestamp in it: SOURCE_DATE_EPOCH when
-// it is set (the reproducible-builds convention), else now, to the second.
-// Nothing for a SOURCE_DATE_EPOCH that is not a count of seconds.
-std::optional<time_t> imageTime() {
-    const char* text = std::getenv("SOURCE_DATE_EPOCH");
-    if (!text || !*text) return std::time(nullptr);
-    // Up to the last second of year 9999, the last an image's dates can hold.
-    constexpr long long kLatest = 253402300799;
-    errno = 0;
-    char* end = nullptr;
-    const long long seconds = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || seconds < 0 || seconds > kLatest) return std::nullopt;
-    return static_cast<time_t>(seconds);
-}
-
-// A folder's entries added in the order of their names, folders with their
-// contents: nodes are numbered as they are added (Rock Ridge's file serial
-// numbers), so the order the file system lists them in must not count.
-// Files that compressed(relative path) names get a zisofs filter, unless
-// compressing saves no block or the file is past zisofs's 4 GiB.
-int addSorted(IsoImage* image, IsoDir* parent, const std::filesystem::path& folder, const std::filesystem::path& relative,
-              const CompressedFiles& compressed) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        entries.push_back(it->path());
-    if (ec) return ISO_FILE_ERROR;
-    std::sort(entries.begin(), entries.end());
-    for (const std::filesystem::path& entry : entries) {
-        IsoNode* node = nullptr;
-        if (int code = iso_tree_add_node(image, parent, entry.c_str(), &node); code < 0) return code;
-        const std::filesystem::path inside = relative / entry.filename();
-        // The kit's modes, not the builder's umask: folders and programs
-        // 0755, other files 0644, so every user can open the disc and two
-        // builds under any umask are the same bytes.
-        const bool isFolder = iso_node_get_type(node) == LIBISO_DIR;
-        const bool program = (iso_node_get_permissions(node) & 0111) != 0;
-        iso_node_set_permissions(node, isFolder ? kFolderMode : program ? kProgramMode : kDataMode);
-        if (iso_node_get_type(node) == LIBISO_DIR) {
-            if (int code = addSorted(image, reinterpret_cast<IsoDir*>(node), entry, inside, compressed); code < 0)
-                return code;
-        } else if (iso_node_get_type(node) == LIBISO_FILE && compressed && compressed(inside)) {
-            constexpr int kOnlyWhenSmaller = 1;
-            const int code = iso_file_add_zisofs_filter(reinterpret_cast<IsoFile*>(node), kOnlyWhenSmaller);
-            if (code < 0 && code != static_cast<int>(ISO_ZISOFS_TOO_LARGE)) return code;
-        }
-    }
-    return ISO_SUCCESS;
-}
-
-// While an image is made, libisofs's "now" is the image's date.
-class ImageNow {
-public:
-    explicit ImageNow(time_t when) { iso_nowtime(&when, 1); }
-    ~ImageNow() {
-        time_t ignored = 0;
-        iso_nowtime(&ignored, 2);
-    }
-};
-
 }  // namespace
 
 IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& label, std::FILE* out,
@@ -138,7 +79,7 @@ IsoResult writeIsoImage(const std::filesystem::path& tree, const std::string& la
     iso_tree_set_follow_symlinks(image.get(), 0);
     iso_tree_set_ignore_hidden(image.get(), 0);
     IsoDir* root = iso_image_get_root(image.get());
-    if (int code = addSorted(image.get(), root, tree, {}, compressed); code < 0) return failed("adding the files", code);
+    if (int code = addTreeSorted(image.get(), root, tree, {}, compressed, *when); code < 0) return failed("adding the files", code);
     // The root as the folder it came from, like every folder below it.
     iso_node_set_permissions(reinterpret_cast<IsoNode*>(root), kFolderMode);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "medium/Capacity.h"
+#include "medium/IsoTree.h"
 #include "medium/ProgressLine.h"
 #include "platform/StopToken.h"
 
@@ -22,9 +23,6 @@ struct IsoResult {
     Status status = Status::Failed;
     std::string reason;  // with Failed
 };
-
-// Whether the file at a path relative to the image's root is stored compressed.
-using CompressedFiles = std::function<bool(const std::filesystem::path& relative)>;
 
 // tree: the folder that becomes the image's root; label: its volume label;
 // out: where the image goes. stop is asked between pieces. fit: a kind of

@@ -14,6 +14,7 @@ const char* const kMediumUsage =
     "Usage: qvzmedium [--force] [--no-check | --strict] [--expect PROGRAM]... [--add PATH[=DEST]]... SCRIPT DIR\n"
     "       qvzmedium [--label LABEL] [--fit KIND] [--compress | --compress-all] [--no-check | --strict]\n"
     "                 [--add PATH[=DEST]]... SCRIPT IMAGE.iso\n"
+    "       qvzmedium --onto BASE.iso [--replace] [image options] SCRIPT IMAGE.iso\n"
     "Writes a medium that starts the menu of SCRIPT on other Linux machines: the\n"
     "self-running menu, the libraries it needs and an autorun.sh, every program\n"
     "a RUN item starts by a relative path and every INF file (at the same path\n"
@@ -34,6 +35,12 @@ const char* const kMediumUsage =
     "                 before the menu shows. What --add carries stays plain\n"
     "  --compress-all store every file compressed (other systems than Linux see\n"
     "                 the compressed bytes)\n"
+    "  --onto BASE.iso  write IMAGE.iso as BASE.iso (a distribution's bootable\n"
+    "                 image: its files, boot records and system area as they\n"
+    "                 are) with the medium added at its root; BASE is only read.\n"
+    "                 The label stays BASE's unless --label names another\n"
+    "  --replace      with --onto: the medium's names that BASE already has at\n"
+    "                 its root (autorun.sh, the menu, ...) replace BASE's\n"
     "  --no-check     write the medium without checking the script first\n"
     "  --strict       a warning of the checker stops the run as an error does\n"
     "  --expect PROGRAM  a program of the user's system (a RUN item's bare name)\n"
@@ -61,7 +68,7 @@ bool endsWithIso(const std::string& name) {
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
     enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q',
-           kCompress = 'c', kCompressAll = 'C', kStrict = 's', kExpect = 'e' };
+           kCompress = 'c', kCompressAll = 'C', kStrict = 's', kExpect = 'e', kOnto = 'o', kReplace = 'r' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
@@ -72,6 +79,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         {"strict", no_argument, nullptr, kStrict},
         {"expect", required_argument, nullptr, kExpect},
         {"compress", no_argument, nullptr, kCompress},
+        {"onto", required_argument, nullptr, kOnto},
+        {"replace", no_argument, nullptr, kReplace},
         {"compress-all", no_argument, nullptr, kCompressAll},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
@@ -96,6 +105,11 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
             case kNoCheck: line.check = false; break;
             case kQuiet: line.quiet = true; break;
             case kStrict: line.strict = true; break;
+            case kReplace: line.replace = true; break;
+            case kOnto:
+                if (*optarg == '\0') return usage("--onto needs a base image");
+                line.onto = optarg;
+                break;
             case kExpect:
                 if (*optarg == '\0') return usage("--expect needs a program's name");
                 line.expected.emplace_back(optarg);
@@ -129,6 +143,8 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
     if (line.strict && !line.check) return usage("--strict and --no-check ask for opposite things");
     if (line.compression != Compression::None && !line.image)
         return usage("--compress is for disc images (a target ending in .iso)");
+    if (!line.onto.empty() && !line.image) return usage("--onto writes a disc image: the target must end in .iso");
+    if (line.replace && line.onto.empty()) return usage("--replace is for --onto");
     if (labelGiven) {
         if (!line.image) return usage("--label is for disc images (a target ending in .iso)");
         const auto checked = checkedLabel(label);

@@ -2,6 +2,7 @@
 // The medium writer's command line:
 //   qvzmedium [--force] [--no-check] SCRIPT DIR
 //   qvzmedium [--label LABEL] [--fit KIND] [--compress|--compress-all] [--no-check] SCRIPT IMAGE.iso
+//   qvzmedium --onto BASE.iso [--replace] [image options] SCRIPT IMAGE.iso
 // A target whose name ends in ".iso" (any case) is a disc image.
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct MediumCommandLine {
     std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
     Compression compression = Compression::None;  // --compress, --compress-all
     std::vector<std::string> additions;  // --add PATH, in order
+    std::string onto;      // --onto BASE.iso: the image the medium goes onto; empty: a new image
+    bool replace = false;  // --replace: names at BASE's root that the medium writes give way
 };
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments);

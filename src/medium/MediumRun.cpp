@@ -14,6 +14,7 @@
 #include "medium/IsoImageWriter.h"
 #include "medium/MediumLabel.h"
 #include "medium/MediumTexts.h"
+#include "medium/OntoImageWriter.h"
 #include "medium/ProjectLicence.h"
 #include "medium/StagingFolder.h"
 #include "medium/TargetCheck.h"
@@ -108,7 +109,8 @@ int MediumRun::run(const MediumCommandLine& line) {
         const uint64_t plain = line.compression == Compression::None
                                    ? bytesOfFiles(copiedSources(plan, disc)) + bytesOfFiles({menuProgram})
                                    : bytesOfFiles(copiedSources(RuntimePlan{}, disc));
-        if (auto why = notFitting(plain, *kind)) return fail(line.target + ": would not fit: its files take " + *why).status;
+        const uint64_t base = line.onto.empty() ? 0 : bytesOfFiles({fs::path(line.onto)});
+        if (auto why = notFitting(plain + base, *kind)) return fail(line.target + ": would not fit: its files take " + *why).status;
     }
 
     const fs::path licences = fs::path(kRuntimeFolderName) / kLicenceFolderName;
@@ -126,6 +128,10 @@ int MediumRun::run(const MediumCommandLine& line) {
     // DIR's other files.
     StagingFolder::reclaimAbandoned(line.image ? fs::path(line.target).parent_path() : fs::path(line.target));
     if (auto problem = targetProblem(line, outputs)) return fail(*problem).status;
+    if (!line.onto.empty()) {
+        onto_ = planOnto(line, outputs);
+        if (!onto_.refused.empty()) return fail(onto_.refused + "; nothing was written").status;
+    }
 
     // The staging folder: inside DIR (made when missing), or beside the image.
     const fs::path target(line.target);
@@ -206,7 +212,9 @@ int MediumRun::run(const MediumCommandLine& line) {
     if (auto stop = stopped()) return stop->status;
 
     if (line.image) {
-        const std::string label = line.label.empty() ? labelFromScript(line.script) : line.label;
+        const std::string label = !line.label.empty() ? line.label
+                                  : line.onto.empty()  ? labelFromScript(line.script)
+                                                       : onto_.base.label;
         if (auto failed = writeImage(line, staging, label, *menuName)) return failed->status;
         const char* stored[] = {"", ", the menu and its runtime compressed", ", every file compressed"};
         log_.log("Image written: " + line.target + " (label " + label + ", " + megabytes(size) + " of files" +
@@ -328,9 +336,21 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     creator::OutputFile output;
     // The output file says why in its own words (errno may hold anything).
     if (!output.create(line.target, false)) return fail(line.target + ": cannot be written: " + output.failure().reason());
-    const IsoResult written =
-        writeIsoImage(staging.path(), label, output.stream(), setup_.stop, mediumKindNamed(line.fit),
-                      setup_.progress, compressedFiles(line.compression, menuName));
+    IsoResult written;
+    if (line.onto.empty()) {
+        written = writeIsoImage(staging.path(), label, output.stream(), setup_.stop, mediumKindNamed(line.fit),
+                                setup_.progress, compressedFiles(line.compression, menuName));
+    } else {
+        log_.log("Onto: " + line.onto + " (" + counted(onto_.base.bootRecords.size(), "line", "lines") +
+                 " of boot records to keep" +
+                 (onto_.replaced.empty() ? std::string() : ", " + counted(onto_.replaced.size(), "name", "names") + " replaced") +
+                 ")");
+        const OntoRequest request{line.onto, staging.path(), line.label, onto_.replaced, onto_.base.bootRecords,
+                                  mediumKindNamed(line.fit), compressedFiles(line.compression, menuName)};
+        written = std::fflush(output.stream()) == 0
+                      ? writeOntoImage(request, fileno(output.stream()), setup_.stop, setup_.progress)
+                      : IsoResult{IsoResult::Status::Failed, "write error"};
+    }
     if (auto stop = stopped()) return stop;
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());

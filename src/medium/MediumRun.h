@@ -18,6 +18,7 @@
 #include "platform/StopToken.h"
 #include "medium/DiscFiles.h"
 #include "medium/MediumCommandLine.h"
+#include "medium/OntoPlan.h"
 #include "medium/PackageLicences.h"
 #include "medium/ProgressLine.h"
 #include "medium/RuntimePlan.h"
@@ -92,6 +93,7 @@ private:
     std::ostream& err_;
     MediumSetup setup_;
     bool stripWarned_ = false;
+    OntoPlan onto_;  // with --onto: the base, read before anything is written
 };
 
 // The whole program, from its arguments (without the program name). The

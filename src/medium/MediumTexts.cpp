@@ -58,22 +58,32 @@ std::string autorunScript(std::string_view menuName, const VersionFloor& floor) 
            R"SH(
 # A child runs in the background and is waited for, so that a stop signal
 # reaches this script at once: its traps end the child (and wait for it, so
-# that nothing of this script outlives it), and then the script.
-child=
+# that nothing of this script outlives it), and then the script. A signal
+# that comes while a child is being started, before its number is known,
+# is kept and acted on as soon as the number is there.
+child= starting= stopping=
 end_child() {
   [ -n "$child" ] || return 0
   kill -TERM "$child" 2>/dev/null
   wait "$child" 2>/dev/null
 }
-trap 'end_child; exit 143' TERM
-trap 'end_child; exit 129' HUP
-trap 'end_child; exit 130' INT
+on_stop() {
+  if [ -n "$starting" ]; then stopping=$1; return 0; fi
+  end_child
+  exit "$1"
+}
+trap 'on_stop 143' TERM
+trap 'on_stop 129' HUP
+trap 'on_stop 130' INT
 # Its input is this shell's (a background job's would be /dev/null).
 in_background() {
   exec 3<&0
+  starting=1
   "$@" 0<&3 3<&- &
   child=$!
+  starting=
   exec 3<&-
+  [ -z "$stopping" ] || on_stop "$stopping"
   wait "$child"
   waited=$?
   child=
@@ -246,9 +256,9 @@ run_menu() {
     status=$?
     kill -0 "$pid" 2>/dev/null || break
   done
-  trap 'end_child; exit 143' TERM
-  trap 'end_child; exit 129' HUP
-  trap 'end_child; exit 130' INT
+  trap 'on_stop 143' TERM
+  trap 'on_stop 129' HUP
+  trap 'on_stop 130' INT
   if [ -z "$stop" ]; then
     case $status in
       126|127|132|134|135|136|139) explain "$status" ;;

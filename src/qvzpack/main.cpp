@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen");
     QApplication app(argc, argv);
+    // The desktop matches the window to qvzpack.desktop (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qvzpack"));
     if (!platformChosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return runHeadless(commandLine);
     qv::creator::Form1 form(QString::fromStdString(commandLine), qv::ownProgramFolder());
     form.show();

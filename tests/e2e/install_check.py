@@ -18,6 +18,7 @@ EXPECTED = ["bin/quvaro", "bin/qvzpack", "bin/qvzinfo", "bin/qvzmedium", "share/
             "share/man/man1/qvzpack.1.gz", "share/man/man1/qvzinfo.1.gz", "share/man/man1/qvzmedium.1.gz", "share/man/man5/quvaro-script.5.gz",
             "share/doc/quvaro/modes/mode-0-12-items.png", "share/doc/quvaro/README.md", "share/doc/quvaro/examples/demo/demo.def",
             "share/applications/qvzpack.desktop", "share/icons/hicolor/scalable/apps/qvzpack.svg",
+            "share/applications/quvaro.desktop", "share/icons/hicolor/scalable/apps/quvaro.svg",
             "share/doc/quvaro/changelog.gz", "share/doc/quvaro/copyright"]
 
 
@@ -105,10 +106,11 @@ def main():
             complaints = [line for line in linted.stdout.splitlines() if line.startswith(("E:", "W:"))]
             check("lintian reports no error and no warning", not complaints and "E:" not in linted.stderr,
                   "; ".join(complaints)[:400] + linted.stderr[-200:])
-            desktop = subprocess.run(["desktop-file-validate", os.path.join(prefix, "share/applications/qvzpack.desktop")],
-                                     capture_output=True, text=True)
-            check("the desktop entry is valid", desktop.returncode == 0 and not desktop.stdout.strip(),
-                  desktop.stdout.strip()[:300])
+            for entry in ("qvzpack.desktop", "quvaro.desktop"):
+                desktop = subprocess.run(["desktop-file-validate", os.path.join(prefix, "share/applications", entry)],
+                                         capture_output=True, text=True)
+                check("the desktop entry %s is valid" % entry, desktop.returncode == 0 and not desktop.stdout.strip(),
+                      desktop.stdout.strip()[:300])
 
 
 if __name__ == "__main__":
