@@ -38,7 +38,7 @@ PACKAGES=(
 # the sanitizer build and the fuzz targets.
 if [ "$TESTS" -eq 1 ]; then
   PACKAGES+=(
-    python3 man-db libgtest-dev qt6-base-private-dev libarchive-tools weston
+    python3 man-db libgtest-dev qt6-base-private-dev libarchive-tools weston xorriso
     lintian desktop-file-utils
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick

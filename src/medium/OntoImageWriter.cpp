@@ -197,7 +197,7 @@ IsoResult addSession(const OntoRequest& request, int out, uint64_t baseBytes, ti
     IsoDir* root = iso_image_get_root(image);
     for (const std::string& name : request.replaced) {
         IsoNode* node = nullptr;
-        if (iso_dir_get_node(root, name.c_str(), &node) == 1 && iso_node_remove_tree(node, nullptr) < 0)
+        if (iso_dir_get_node(root, name.c_str(), &node) == 1 && iso_node_remove(node) < 0)
             return failed(name + ": cannot be replaced");
     }
     if (!request.label.empty()) iso_image_set_volume_id(image, request.label.c_str());

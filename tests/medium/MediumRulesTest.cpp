@@ -174,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"compress", {"--compress", "menu.def", "disc.iso"}, Outcome::Run, true, false, "", Compression::Runtime},
         LineCase{"compress_all_wins", {"--compress-all", "--compress", "menu.def", "disc.iso"}, Outcome::Run, true, false,
                  "", Compression::All},
-        LineCase{"compress_for_a_folder", {"--compress", "menu.def", "out"}, Outcome::Usage}),
+        LineCase{"compress_for_a_folder", {"--compress", "menu.def", "out"}, Outcome::Usage},
+        LineCase{"onto_a_base", {"--onto", "base.iso", "--replace", "menu.def", "disc.iso"}, Outcome::Run, true},
+        LineCase{"onto_writes_no_folder", {"--onto", "base.iso", "menu.def", "out"}, Outcome::Usage},
+        LineCase{"onto_without_a_base", {"--onto=", "menu.def", "disc.iso"}, Outcome::Usage},
+        LineCase{"replace_without_onto", {"--replace", "menu.def", "disc.iso"}, Outcome::Usage}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(RuntimeBaseTest, ICUIsTheOneLibraryOfTheClosureThatTravels) {
