@@ -64,10 +64,12 @@ std::vector<std::string> reportLines(IsoImage* image, bool elTorito) {
 bool startsWith(const std::string& line, std::string_view head) { return line.compare(0, head.size(), head) == 0; }
 
 // What changes, by right, when a session is added: where the catalog is,
-// the size, and how the library sums up the options it would write anew.
+// the size, the disk geometry the library derives from the size, and how
+// it sums up the options it would write anew.
 bool changesWithTheSession(const std::string& line) {
     return startsWith(line, "El Torito catalog ") || startsWith(line, "ISO image size/512") ||
-           startsWith(line, "System area options") || startsWith(line, "System area summary");
+           startsWith(line, "System area options") || startsWith(line, "System area summary") ||
+           startsWith(line, "MBR heads per cyl") || startsWith(line, "MBR secs per head");
 }
 
 }  // namespace

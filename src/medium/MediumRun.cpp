@@ -355,7 +355,10 @@ std::optional<MediumRun::Failed> MediumRun::writeImage(const MediumCommandLine& 
     if (written.status != IsoResult::Status::Ok) return fail(line.target + ": " + written.reason);
     if (!output.commit()) return fail(line.target + ": cannot be written: " + output.failure().reason());
     staging.remove();
-    // An image goes with its checksum, or not at all.
+    // An image goes with its checksum, or not at all. Onto a distribution's
+    // image, the distribution's own checksum file (which it signs) is the
+    // image's: reading the whole image once more would double the cost.
+    if (!line.onto.empty()) return std::nullopt;
     if (const Failure failure = writeImageSum(line.target, setup_.stop)) {
         std::error_code ignored;
         fs::remove(line.target, ignored);

@@ -68,7 +68,7 @@ TEST_F(MediumOntoTest, TheMediumGoesOntoTheBaseWithItsFilesAndBootRecordKept) {
     EXPECT_EQ(text(root / "quvaro-runtime/libQt6Core.so.6"), "stripped core library");
     EXPECT_TRUE(fs::is_regular_file(root / "MENU.EXE"));
     EXPECT_EQ(qv::runCommand({"env", "-C", root.string(), "sha256sum", "-c", "--quiet", "SHA256SUMS"}, true).exitCode, 0);
-    EXPECT_TRUE(fs::exists(dir.path() / "out.iso.sha256"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out.iso.sha256")) << "the distribution's checksum file covers the image";
 
     // --label names another label.
     ASSERT_EQ(medium({"--onto", "../base.iso", "--label", "with_menu", "menu.def", "../labelled.iso"}).status, 0);
