@@ -165,6 +165,7 @@ void ScriptPreview::checked(const Checked& result, bool reload) {
     if (reload && result.mainPageFound) {
         const std::string page = window_.state().pageName;
         music_.keepUnchanged(true);
+        window_.readLanguagePages();
         window_.LoadMenu(std::string(kDefaultSection));
         window_.LoadMenu(result.pageFound ? page : std::string(kMainSection));
         music_.keepUnchanged(false);

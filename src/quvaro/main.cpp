@@ -17,7 +17,9 @@
 #include <memory>
 #include <mutex>
 
+#include "menu/LanguageChoice.h"
 #include "menu/PackageExtractor.h"
+#include "script/LanguagePage.h"
 #include "platform/TempFolder.h"
 #include "menu/gui/DisplayStart.h"
 #include "menu/PlatformChoice.h"
@@ -80,7 +82,30 @@ constexpr const char* kUsage =
     "                                companion package or the script beside it\n"
     "       quvaro --preview SCRIPT  the menu on SCRIPT where it stands, shown\n"
     "                                again whenever it or a file it names is saved\n"
-    "       quvaro --help | --version\n";
+    "       quvaro --help | --version\n"
+    "  --lang LL   (before the rest) show the script's pages in language LL\n"
+    "              (de, pt_BR, ...) instead of the one the environment names\n";
+
+// Takes a leading "--lang LL" or "--lang=LL" off the arguments: the language
+// it names ("" when there is none); false when it names no language.
+bool takeLanguage(std::vector<char*>& arguments, std::string& language) {
+    if (arguments.size() < 2) return true;
+    const std::string_view first = arguments[1];
+    size_t taken = 0;
+    if (first == "--lang" && arguments.size() >= 3) {
+        language = arguments[2];
+        taken = 2;
+    } else if (first.starts_with("--lang=")) {
+        language = std::string(first.substr(7));
+        taken = 1;
+    } else if (first == "--lang") {
+        return false;
+    } else {
+        return true;
+    }
+    arguments.erase(arguments.begin() + 1, arguments.begin() + 1 + static_cast<std::ptrdiff_t>(taken));
+    return qv::languageOfLocale(language).has_value();
+}
 
 // The script to preview, made absolute, with the current folder moved to
 // its folder (where its files are looked for); empty without --preview.
@@ -101,7 +126,16 @@ bool previewScript(int argc, char** argv, std::string& script) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argcGiven, char** argvGiven) {
+    std::vector<char*> given(argvGiven, argvGiven + argcGiven);
+    std::string language;
+    if (!takeLanguage(given, language)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    given.push_back(nullptr);
+    char** argv = given.data();
+    const int argc = static_cast<int>(given.size() - 1);
     if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -184,6 +218,7 @@ int main(int argc, char** argv) {
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
     services.stop = qv::StopToken::onStopSignals();
+    services.languages = qv::menu::userLanguages(qv::menu::processEnvironment(), language);
     services.tempFolderMade = [](const std::string& made) {
         std::lock_guard lock(folder.mutex);
         folder.path = made;

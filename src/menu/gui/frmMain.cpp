@@ -100,6 +100,7 @@ bool frmMain::LoadPreview(const std::string& script) {
 
 bool frmMain::openMenu() {
     state_.infInstallCommand = qv::infInstallCommand(services_.registryFile);
+    readLanguagePages();
     LoadMenu(std::string(kDefaultSection));
     if (!LoadMenu(std::string(kMainSection))) {
         fail(kText145LoadingMenu);
@@ -159,9 +160,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 // --- Menu pages -------------------------------------------------------------
 
+void frmMain::readLanguagePages() { languagePages_ = LanguagePages::ofScript(state_.scriptPath, services_.languages); }
+
 bool frmMain::LoadMenu(const std::string& menuName) {
     if (trimBlanks(menuName).empty()) return false;
-    const PageRead read = readPage(state_.scriptPath, menuName, state_.itemAlignMode, state_.tempFolder);
+    const PageRead read =
+        readPage(state_.scriptPath, languagePages_.pageFor(menuName), state_.itemAlignMode, state_.tempFolder);
     std::optional<std::string> music;
     if (read.found()) {
         if (state_.hoverIndex != kNoItem) ClearHover();

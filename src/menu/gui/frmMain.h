@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "menu/LanguageChoice.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuState.h"
@@ -52,6 +53,9 @@ struct MenuServices {
     // Told the temporary folder as soon as it exists (for a last-resort
     // clean-up on another thread).
     std::function<void(const std::string&)> tempFolderMade;
+    // The user's languages, most wanted first (userLanguages): the pages
+    // opened are the script's pages in the first of them it has.
+    std::vector<std::string> languages;
 };
 
 class frmMain : public QWidget {
@@ -74,6 +78,8 @@ public:
     bool Unload();
 
     bool LoadMenu(const std::string& menuName);
+    // The script's language pages read anew (the preview, after a save).
+    void readLanguagePages();
     void HoverItem(int index);
     void ClearHover();
     // Why the item's program could not be started (said in the status line
@@ -118,6 +124,7 @@ private:
 
     MenuServices services_;
     MenuState state_;
+    LanguagePages languagePages_;  // the script's pages in the user's language
     MenuControls controls_;
     MenuBackground background_;
     // Shown at once, decoded ahead for the next page, and the page's previews.
