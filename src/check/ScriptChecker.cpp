@@ -7,11 +7,13 @@
 #include <tuple>
 
 #include "check/FindingWords.h"
+#include "check/LanguageMatch.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
 #include "script/ColorNames.h"
 #include "script/ItemAction.h"
 #include "script/ItemLayout.h"
+#include "script/LanguagePage.h"
 #include "script/ScriptKeys.h"
 
 namespace qv::check {
@@ -79,6 +81,24 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     // main page starts from; its own items are held to its own mode.
     const Look start{defaults && defaults->mode ? *defaults->mode : 0, defaults ? &defaults->about : nullptr};
     if (defaults) checkShown(*defaults, start, false);
+    // Language pages ([Quvaro.de]): shown wherever their base page is, to
+    // users of their language, and leading where it leads.
+    std::map<std::string, std::vector<const Section*>> languagePages;
+    for (const Section& section : sections_)
+        if (const auto name = languagePageName(section.name); section.first && name)
+            languagePages[sectionLookupKey(name->base)].push_back(&section);
+    const auto languagesOf = [&](const Section* page) {
+        const auto found = page ? languagePages.find(page->key) : languagePages.end();
+        return found == languagePages.end() ? std::vector<const Section*>{} : found->second;
+    };
+    for (const Section* page : languagesOf(defaults)) checkShown(*page, start, false);
+    for (const auto& [key, pages] : languagePages)
+        if (const auto base = firstOfKey_.find(key); base != firstOfKey_.end())
+            for (const Section* page : pages)
+                for (const LanguageDifference& difference :
+                     languagePageDifferences(sections_[base->second].name, sections_[base->second].items, page->name,
+                                             page->headerLine, page->items))
+                    add("language", difference.line, false, difference.text);
 
     // The pages as the menu shows them: reached from the main page through
     // MENU commands (a spacer's does nothing), each in the look of the page
@@ -98,6 +118,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         if (looks[page] >= kLooksPerPage || !shown.emplace(page, look.mode, look.about).second) continue;
         ++looks[page];
         checkShown(*page, look, true);
+        for (const Section* translated : languagesOf(page)) open.emplace_back(translated, before);
         for (const ScriptEntry& item : page->items) {
             if (item.isSpacer()) continue;
             const ItemAction action = itemAction(item.fields()[3]);
@@ -107,7 +128,10 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
     }
     for (const Section& section : sections_) {
         const std::string& name = section.key;
-        if (!section.first || &section == defaults || reached.count(name)) continue;
+        const auto languages = languagesOf(defaults);
+        if (!section.first || &section == defaults || reached.count(name) ||
+            std::find(languages.begin(), languages.end(), &section) != languages.end())
+            continue;
         add("unreached", section.headerLine, false, "section [" + escapeControls(section.name) + "] is not reached from [Quvaro]");
         // Shown by no path: held to the look it would start from.
         checkShown(section, {section.mode.value_or(start.mode), section.about ? &section.about : start.about}, true);

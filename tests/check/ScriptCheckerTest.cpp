@@ -215,6 +215,21 @@ std::vector<CheckCase> checkCases() {
          {"2 error program 'cut' cannot be started: it is cut short", "3 error program 'arm' cannot be started: it is a program for",
           "4 error program 'lib.so' cannot be started: it is a shared library",
           "5 warning program 'tool' has no execute permission"}},
+        // Language pages are shown where their base page is: checked, never
+        // "not reached", and warned where they lead elsewhere.
+        {"language_pages_checked_as_pages",
+         "[Default]\nITEMCOLOR=white\n[Default.de]\nITEMCOLOR=red\n[Quvaro]\nITEM=T|||MENU Tools|icon.png|\n"
+         "ITEM=Q|||QUIT||\n[Quvaro.de]\nTITLE=Menü\nITEM=W|||MENU Tools.de|icon.png|\nITEM=E|||QUIT|gone.png|\n"
+         "[Tools]\nITEM=B|||MENU Quvaro||\n[Tools.de]\nITEM=Z|||MENU quvaro||\n",
+         kFiles, {"11 error file 'gone.png' does not exist"}},
+        {"language_page_leading_elsewhere",
+         "[Quvaro]\nITEM=A|||RUN notepad||\nITEM=Q|||QUIT||\n[Quvaro.fr]\nITEM=A|||RUN notepad x.txt||\nITEM=Q|||QUIT||\n"
+         "[Quvaro.ja]\nITEM=Q|||QUIT||\n",
+         kFiles,
+         {"5 warning item 1 of [Quvaro.fr] does \"RUN notepad x.txt\", in [Quvaro] \"RUN notepad\"",
+          "7 warning [Quvaro.ja] has 1 items, [Quvaro] has 2: its users see another menu"}},
+        {"a_language_page_without_its_base_is_a_section",
+         "[Quvaro]\nITEM=Q|||QUIT||\n[Other.de]\nTITLE=x\n", kFiles, {"3 warning section [Other.de] is not reached"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
          {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };
@@ -363,7 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ModeCase{"main_page_mode_2", "[Quvaro]\nITEMALIGNMODE=2\nITEM=B|||MENU B||\n", 15},
                     ModeCase{"main_page_mode_4_over_default_7",
                              "[Default]\nITEMALIGNMODE=7\n[Quvaro]\nITEMALIGNMODE=4\nITEM=B|||MENU B||\n", 12},
-                    ModeCase{"default_mode_only", "[Default]\nITEMALIGNMODE=4\n[Quvaro]\nITEM=B|||MENU B||\n", 12}),
+                    ModeCase{"default_mode_only", "[Default]\nITEMALIGNMODE=4\n[Quvaro]\nITEM=B|||MENU B||\n", 12},
+                    ModeCase{"language_page_before_keeps_its_mode",
+                             "[Quvaro]\nITEMALIGNMODE=4\nITEM=B|||MENU B||\n[Quvaro.de]\nITEMALIGNMODE=2\nITEM=B|||MENU B||\n",
+                             12}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
