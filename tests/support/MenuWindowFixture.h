@@ -61,6 +61,7 @@ public:
     std::string tempPath;
     std::atomic<bool> stopRequested{false};
     std::optional<uint64_t> freeSpace;
+    std::vector<std::string> languages;  // the user's, most wanted first
 
     // A fresh folder with "cd" (the menu's) and "tmp" (the temporary path).
     void resetFixture() {
@@ -74,6 +75,7 @@ public:
         stopRequested = false;
         realProcesses = nullptr;
         freeSpace.reset();
+        languages.clear();
     }
     void removeFixture() {
         std::filesystem::current_path("/");
@@ -92,6 +94,7 @@ public:
         services.clock = [] { return menu::LocalTime{2024, 3, 1, 0}; };
         services.stop = qv::StopToken::when([this] { return stopRequested.load(); });
         if (freeSpace) services.freeSpace = [this](const std::string&) { return freeSpace; };
+        services.languages = languages;
         return std::make_unique<menu::frmMain>(services);
     }
     // A window started on a plain script in "cd", the working folder.

@@ -68,6 +68,31 @@ private slots:
                          "system has"));
     }
 
+    // The pages in the user's language: the first page and the pages items
+    // open, [Default]'s too; without a language, the script's own pages.
+    void languagePagesInTheUsersLanguage() {
+        const std::string script =
+            "[Default]\nSTATUSTEXT=Welcome\n[Default.de]\nSTATUSTEXT=Willkommen\n[Quvaro]\nTITLE=Menu\n"
+            "ITEM=Tools|||MENU Tools||\n[Quvaro.de]\nTITLE=Men\xc3\xbc\nITEM=Werkzeuge|||MENU Tools||\n"
+            "[Tools]\nTITLE=Tools\nITEM=Back|||MENU Quvaro||\n[Tools.de]\nTITLE=Werkzeuge\nITEM=Zur\xc3\xbc" "ck|||MENU Quvaro||\n";
+        for (const bool german : {true, false}) {
+            resetFixture();
+            if (german) languages = {"de_AT", "de"};
+            auto window = windowOnScript(script);
+            QVERIFY(window);
+            QCOMPARE(window->windowTitle(), german ? QString::fromUtf8("Men\xc3\xbc") : QString("Menu"));
+            QCOMPARE(statusLine(*window)->text().trimmed(), german ? QString("Willkommen") : QString("Welcome"));
+            clickOn(itemCaption(*window, 0));
+            QCOMPARE(window->windowTitle(), german ? QString("Werkzeuge") : QString("Tools"));
+            QCOMPARE(itemCaption(*window, 0)->text(), german ? QString::fromUtf8("Zur\xc3\xbc" "ck") : QString("Back"));
+            clickOn(itemCaption(*window, 0));
+            QCOMPARE(window->windowTitle(), german ? QString::fromUtf8("Men\xc3\xbc") : QString("Menu"));
+            window.reset();
+            removeFixture();
+        }
+        resetFixture();
+    }
+
     void hexColoursAndTheRestingStatusText() {
         auto window = windowOnScript("[Quvaro]\nITEMCOLOR=#1E3A5F\nINFOBACKCOLOR=#c0ffee\nSTATUSTEXT=Welcome to Product X\n"
                                      "ITEM=Go|||MENU Two||\nITEM=Quit|info|Leaves|QUIT||\n[Two]\nITEM=Back|||MENU Quvaro||\n");
