@@ -22,7 +22,7 @@ constexpr const char* kUsageText =
     "       qvzinfo test PACKAGE\n"
     "       qvzinfo extract [--force] PACKAGE [DIR] [NAME...]\n"
     "       qvzinfo check [--strict] [--expect PROGRAM]... SCRIPT|PACKAGE\n"
-    "       qvzinfo new DIR\n"
+    "       qvzinfo new [--lang LL,LL...] DIR\n"
     "Looks inside packages made by qvzpack: companion packages, self-running\n"
     "menus and stored-layout packages. check reads a menu script (or a\n"
     "package's) and prints FILE:LINE: error|warning: TEXT for what the menu\n"
@@ -128,12 +128,15 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     std::vector<std::string> operands(storage.begin() + optind, storage.end());
     // Options may also follow the command ("extract --force ...").
     std::vector<std::string> rest;
+    std::string languages;  // new --lang: the starter's languages
     for (size_t i = 0; i < operands.size(); ++i) {
         const std::string& operand = operands[i];
         if (operand == "--force") force = true;
         else if (operand == "--strict") strict = true;
         else if (operand == "--expect" && i + 1 < operands.size()) checkProbes.expected.insert(operands[++i]);
         else if (operand.starts_with("--expect=")) checkProbes.expected.insert(operand.substr(9));
+        else if (operand == "--lang" && i + 1 < operands.size()) languages = operands[++i];
+        else if (operand.starts_with("--lang=")) languages = operand.substr(7);
         else rest.push_back(operand);
     }
     if (rest.size() < 2) {
@@ -146,7 +149,7 @@ int runPackageInfo(const std::vector<std::string>& arguments, std::ostream& out,
     if (command == "test" && commandArgs.size() == 1) return test(commandArgs[0], out, err);
     if (command == "extract") return extractCommand(commandArgs, force, out, err);
     if (command == "check" && commandArgs.size() == 1) return checkCommand(commandArgs[0], checkProbes, out, err, strict);
-    if (command == "new" && commandArgs.size() == 1) return newCommand(commandArgs[0], out, err);
+    if (command == "new" && commandArgs.size() == 1) return newCommand(commandArgs[0], out, err, languages);
     err << kUsageText;
     return kUsage;
 }

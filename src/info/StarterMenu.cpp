@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "info/OpenedPackage.h"
+#include "info/StarterLanguages.h"
 #include "package/FolderWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/Failure.h"
@@ -142,10 +143,10 @@ Bytes theme() {
     return out;
 }
 
-std::vector<std::pair<std::string, Bytes>> starterFiles() {
+std::vector<std::pair<std::string, Bytes>> starterFiles(const std::string& languagePages) {
     const auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
     return {
-        {"menu.def", text(kScript)},
+        {"menu.def", text(std::string(kScript) + languagePages)},
         {"readme.txt", text(kReadMe)},
         {"info.bmp", icon([](int x, int y) { return (x >= 14 && x <= 17) && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24)); })},
         {"more.bmp", icon([](int x, int y) { return x >= 7 && x <= 24 && (y % 7 == 2 || y % 7 == 3) && y >= 8 && y <= 24; })},
@@ -160,7 +161,14 @@ std::vector<std::pair<std::string, Bytes>> starterFiles() {
 
 }  // namespace
 
-int newCommand(const std::string& dir, std::ostream& out, std::ostream& err) {
+int newCommand(const std::string& dir, std::ostream& out, std::ostream& err, const std::string& languages) {
+    std::string problem;
+    const std::optional<std::string> languagePages =
+        languages.empty() ? std::optional<std::string>(std::string()) : starterLanguagePages(languages, problem);
+    if (!languagePages) {
+        err << "qvzinfo: " << escapeControls(problem) << "\n";
+        return kUsage;
+    }
     std::error_code ec;
     const fs::path folder(dir);
     // The folders this run makes, deepest first: a failure removes them
@@ -190,7 +198,7 @@ int newCommand(const std::string& dir, std::ostream& out, std::ostream& err) {
     package::FolderWriter writer;
     Failure failure = writer.open(folder) ? Failure() : Failure::ofErrno();
     std::vector<std::string> written;
-    for (const auto& [name, bytes] : starterFiles()) {
+    for (const auto& [name, bytes] : starterFiles(*languagePages)) {
         if (failure) break;
         if (!writer.writeNew(name, bytes.data(), bytes.size())) {
             failure = Failure::ofErrno();

@@ -10,6 +10,7 @@ namespace qv::info {
 // Writes the starter into DIR (made when missing; refused when it holds
 // anything). Exit status: 0 written, 2 refused or a failed write (what was
 // written is removed again).
-int newCommand(const std::string& dir, std::ostream& out, std::ostream& err);
+// languages: --lang's list ("de,fr"): the pages in those languages too.
+int newCommand(const std::string& dir, std::ostream& out, std::ostream& err, const std::string& languages = {});
 
 }  // namespace qv::info

@@ -1,4 +1,4 @@
-// qvzinfo new: the starter goes into a new or empty folder and passes the strict checker on a machine without its programs; a folder that holds anything is refused untouched; a full disk leaves nothing.
+// qvzinfo new: the starter goes into a new or empty folder and passes the strict checker on a machine without its programs, in more languages on request; a folder that holds anything is refused untouched; a full disk leaves nothing.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -30,6 +30,28 @@ TEST(StarterMenuTest, WrittenIntoANewOrEmptyFolderAndChecksClean) {
         EXPECT_EQ(checked.status, 0) << checked.out;
         EXPECT_EQ(checked.out, "");
     }
+}
+
+// --lang de,fr,it: the starter's pages in German and French words, Italian
+// ones to translate; each language's pages lead where the English ones do
+// (the strict check passes), and a list naming no language is refused.
+TEST(StarterMenuTest, MoreLanguagesOnRequest) {
+    qv::test::TempDir dir;
+    const auto made = qvzinfo({"new", "--lang", "de,fr,it", (dir.path() / "m").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto bytes = qv::test::readFile(dir.path() / "m/menu.def");
+    const std::string script(bytes.begin(), bytes.end());
+    for (const char* page : {"[Quvaro.de]", "[More.de]", "[Quvaro.fr]", "[More.fr]", "[Quvaro.it]", "[More.it]"})
+        EXPECT_NE(script.find(page), std::string::npos) << page;
+    EXPECT_NE(script.find("TITLE=Mein Produkt"), std::string::npos);
+    EXPECT_NE(script.find("\\\\ Translate these pages' words into it."), std::string::npos);
+    qv::test::ScopedCurrentDir here(dir.path() / "m");
+    const auto checked = qvzinfo({"check", "--strict", "menu.def"});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const auto refused = qvzinfo({"new", "--lang", "de,x1", (dir.path() / "n").string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("not 'x1'"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "n"));
 }
 
 TEST(StarterMenuTest, AFolderThatHoldsAnythingIsRefused) {
