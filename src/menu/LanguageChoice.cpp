@@ -19,11 +19,15 @@ void addWithFallbacks(std::vector<std::string>& languages, const std::string& la
 class LanguageHeaders : public ScriptVisitor {
 public:
     bool header(const SectionHeader& header) override {
-        if (header.first && languagePageName(header.name)) keys.insert(header.key);
+        if (const auto page = languagePageName(header.name); header.first && page) {
+            keys.insert(header.key);
+            languages.insert(page->language);
+        }
         return true;
     }
     bool entry(const SectionHeader*, const ScriptEntry&) override { return true; }
     std::set<std::string> keys;
+    std::set<std::string> languages;
 };
 
 }  // namespace
@@ -62,6 +66,22 @@ LanguagePages LanguagePages::ofScript(const std::string& path, std::vector<std::
     LanguageHeaders headers;
     readScript(path, headers);
     return LanguagePages(std::move(languages), std::move(headers.keys));
+}
+
+std::vector<std::string> scriptLanguages(const std::string& path) {
+    LanguageHeaders headers;
+    readScript(path, headers);
+    return {headers.languages.begin(), headers.languages.end()};
+}
+
+std::string LanguagePages::shownLanguage() const {
+    for (const std::string& language : languages_) {
+        const std::string suffix = "." + toUpperAscii(language);
+        for (const std::string& key : pageKeys_)
+            if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return language;
+    }
+    return {};
 }
 
 std::string LanguagePages::pageFor(const std::string& name) const {

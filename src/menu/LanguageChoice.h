@@ -20,6 +20,9 @@ Environment processEnvironment();
 // chosen: what --lang named (empty: none). Empty: no language (C).
 std::vector<std::string> userLanguages(const Environment& environment, const std::string& chosen = {});
 
+// The languages of a script's language pages, in the order of their names.
+std::vector<std::string> scriptLanguages(const std::string& path);
+
 class LanguagePages {
 public:
     LanguagePages() = default;
@@ -32,6 +35,9 @@ public:
     // The section the menu opens for page name: [name.ll_CC] or [name.ll]
     // of the first language the script has, else name.
     std::string pageFor(const std::string& name) const;
+    // The first of the user's languages the script has pages in; "" when none
+    // (the script's own pages show).
+    std::string shownLanguage() const;
 
 private:
     std::vector<std::string> languages_;

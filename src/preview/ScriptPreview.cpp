@@ -132,6 +132,7 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
     } named(here, result);
     readScript(job.script, named, stop);
     result.seen = signaturesOf(result.files);
+    result.languages = menu::scriptLanguages(job.script);
 
     check::ScriptChecker checker({here, false, {}}, probes_);
     checker.setStop(stop);
@@ -157,6 +158,17 @@ void ScriptPreview::checked(const Checked& result, bool reload) {
     for (const check::Finding& finding : result.findings) err_ << check::formatFinding(script_, finding) << "\n";
     err_.flush();
     findings_ = static_cast<int>(result.findings.size());
+    // The languages the script has, told when they change, with the one shown.
+    if (result.languages != languages_) {
+        languages_ = result.languages;
+        std::string list;
+        for (const std::string& language : languages_) list += (list.empty() ? "" : ", ") + language;
+        if (!languages_.empty())
+            err_ << "quvaro: the script's languages: " << list << "; shown: "
+                 << (window_.shownLanguage().empty() ? std::string("its own pages (quvaro --lang LL --preview chooses)")
+                                                     : window_.shownLanguage())
+                 << "\n";
+    }
     note_ = findings_ == 0 ? QStringLiteral(" (preview)")
                            : QStringLiteral(" (preview: %1 finding%2)").arg(findings_).arg(findings_ == 1 ? "" : "s");
     files_ = result.files;
@@ -165,7 +177,7 @@ void ScriptPreview::checked(const Checked& result, bool reload) {
     if (reload && result.mainPageFound) {
         const std::string page = window_.state().pageName;
         music_.keepUnchanged(true);
-        window_.readLanguagePages();
+        window_.readLanguagePages();  // before the reload: its pages may be new
         window_.LoadMenu(std::string(kDefaultSection));
         window_.LoadMenu(result.pageFound ? page : std::string(kMainSection));
         music_.keepUnchanged(false);

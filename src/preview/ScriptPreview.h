@@ -69,6 +69,7 @@ private:
         std::set<QString> watched;    // those and their folders, as they stand
         Signatures seen;              // the files' before the check
         std::vector<check::Finding> findings;
+        std::vector<std::string> languages;  // of its language pages
         bool mainPageFound = false;
         bool pageFound = false;
         bool stopped = false;
@@ -97,6 +98,7 @@ private:
     std::set<std::string> files_;  // the script and the files it names
     Signatures seen_;              // theirs at the last check
     int findings_ = 0;
+    std::vector<std::string> languages_;  // the script's, as last told
     QString note_;
     std::thread worker_;
     bool working_ = false;

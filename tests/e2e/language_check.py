@@ -78,6 +78,18 @@ def main():
                 check("%s: the menu closes" % name, close_with_escape(env, wid, menu))
             else:
                 ended(menu, timeout=1)
+
+        # The preview lists the script's languages and shows the one chosen.
+        env = dict(base, DISPLAY=display, LANG="C")
+        preview = subprocess.Popen([os.path.join(BIN, "quvaro"), "--lang", "ja", "--preview", "menu.def"], cwd=disc,
+                                   env=env, stderr=subprocess.PIPE, text=True)
+        wid = window_id(env, "^QV ", timeout=60)
+        check("the preview shows the Japanese page", wid is not None and title_of(env, wid).startswith(JAPANESE[0]),
+              title_of(env, wid) if wid else "(no window)")
+        check("the preview closes", close_with_escape(env, wid, preview) if wid else ended(preview, timeout=1))
+        said = preview.stderr.read()
+        listed = "the script's languages: de, ja; shown: ja" in said
+        check("the preview names the script's languages", listed, "" if listed else said[-300:])
     finish()
 
 

@@ -80,6 +80,8 @@ public:
     bool LoadMenu(const std::string& menuName);
     // The script's language pages read anew (the preview, after a save).
     void readLanguagePages();
+    // The language whose pages show; "" for the script's own.
+    std::string shownLanguage() const { return languagePages_.shownLanguage(); }
     void HoverItem(int index);
     void ClearHover();
     // Why the item's program could not be started (said in the status line
