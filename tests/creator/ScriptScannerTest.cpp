@@ -56,6 +56,15 @@ TEST_F(ScannerTest, ScriptFirstThenFilesInOrderOfFirstMention) {
     EXPECT_FALSE(r.anyMissing);
 }
 
+// Language pages are pages: the files only they name are packed too.
+TEST_F(ScannerTest, TheFilesOfLanguagePagesArePacked) {
+    for (const char* name : {"en.png", "de.png", "ja.png", "de.wav", "icon-de.png"}) dir.write(name, name);
+    const ScanResult r = scan("[Quvaro]\nBACKPICTURE=en.png\nITEM=x|||QUIT||\n[Quvaro.de]\nBACKPICTURE=de.png\n"
+                              "MUSIC=de.wav\nITEM=x|||QUIT|icon-de.png|\n[Default.ja]\nBACKPICTURE=ja.png\n");
+    EXPECT_EQ(stored(r), (Names{"MENU.DEF", "EN.PNG", "DE.PNG", "DE.WAV", "ICON-DE.PNG", "JA.PNG"}));
+    EXPECT_FALSE(r.anyMissing);
+}
+
 // Two files differing only in case: the one packed is the one the menu
 // opens, the name as the script writes it first, then case-blind.
 TEST_F(ScannerTest, OfTwoSpellingsTheOneTheMenuOpensIsPacked) {
