@@ -40,7 +40,7 @@ if [ "$TESTS" -eq 1 ]; then
   PACKAGES+=(
     python3 man-db libgtest-dev qt6-base-private-dev libarchive-tools weston xorriso
     lintian desktop-file-utils
-    qemu-system-x86 ovmf grub-pc-bin grub-efi-amd64-bin mtools
+    qemu-system-x86 ovmf grub-pc-bin grub-efi-amd64-bin mtools fonts-droid-fallback
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     python3-pyatspi at-spi2-core dbus-bin

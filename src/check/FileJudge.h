@@ -29,6 +29,9 @@ struct CheckProbes {
     TextWidth textWidth = {};
     // Programs declared the user's system's (--expect): not looked for here.
     std::set<std::string> expected = {};
+    // The characters of a text that no font here draws (undrawnCharacters);
+    // none: not asked.
+    std::function<std::vector<char32_t>(const std::string& text)> undrawn = {};
 };
 
 struct CheckPlace {

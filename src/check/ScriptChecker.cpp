@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "check/FindingWords.h"
+#include "check/FontCoverage.h"
 #include "check/LanguageMatch.h"
 #include "platform/AsciiText.h"
 #include "platform/CaseBlindPath.h"
@@ -291,6 +292,15 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
     if (std::any_of(shown.begin(), shown.end(), isControlByte))
         add("control", line, false,
             "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");
+    checkFont(shown, line);
+}
+
+// Characters of a text shown (a key's, or an item's caption, info and
+// status) that no font here draws.
+void ScriptChecker::checkFont(const std::string& shown, int line) {
+    if (probes_.undrawn && !shown.empty())
+        if (const std::vector<char32_t> undrawn = probes_.undrawn(shown); !undrawn.empty())
+            add("font", line, false, "no font on this machine draws characters of the text (" + undrawnWords(undrawn));
 }
 
 void ScriptChecker::checkItem(const ScriptEntry& item) {
@@ -298,6 +308,7 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
     const int line = item.line;
     const size_t fields = item.fieldCount();
     const ItemFields parts = item.fields();
+    checkFont(parts[0] + parts[1] + parts[2], line);
     if (fields != kItemFields) {
         std::string text = "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)";
         // Past the sixth, what the menu takes for the icon and the preview

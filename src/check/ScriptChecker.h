@@ -97,6 +97,7 @@ private:
     static constexpr int kLooksPerPage = 8;
     void checkShown(const Section& section, const Look& look, bool page);
     void checkKey(Section& section, const ScriptEntry& entry);
+    void checkFont(const std::string& shown, int line);
     void checkItem(const ScriptEntry& item);
     void checkFile(const std::string& value, int line, bool music);
     // kind: the finding's kind, for the summing up.

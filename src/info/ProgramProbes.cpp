@@ -1,6 +1,7 @@
 #include "info/ProgramProbes.h"
 
 #include "info/PictureProbe.h"
+#include "check/FontCoverage.h"
 #include "music/MusicProbe.h"
 #include "platform/ProcessStarter.h"
 
@@ -14,6 +15,7 @@ check::CheckProbes programProbes(const std::filesystem::path& programFile, std::
     probes.textWidth = std::move(module.textWidth);
     probes.musicOpens = music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
+    probes.undrawn = [](const std::string& text) { return check::undrawnCharacters(text); };
     return probes;
 }
 

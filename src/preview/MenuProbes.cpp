@@ -2,6 +2,7 @@
 
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/TextMeasure.h"
+#include "check/FontCoverage.h"
 #include "music/MusicProbe.h"
 #include "platform/ProcessStarter.h"
 
@@ -19,6 +20,7 @@ check::CheckProbes menuProbes(StopToken stop) {
     };
     probes.musicOpens = music::musicFileOpens;
     probes.programFound = [](const std::string& program) { return findProgram(program).has_value(); };
+    probes.undrawn = [](const std::string& text) { return check::undrawnCharacters(text); };
     probes.textWidth = [](const std::string& text, const TextStyle& style) -> std::optional<int> {
         return textWidthIn(text, style);
     };

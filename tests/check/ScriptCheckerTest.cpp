@@ -43,9 +43,15 @@ qv::check::CheckProbes fakeProbes() {
         widest = std::max(widest, text.size() - start);
         return static_cast<int>(widest) * (style.bold ? 8 : 6);
     };
+    // No font here draws the bytes of kana (a text holding E3 82 or E3 83).
+    const auto undrawn = [](const std::string& text) {
+        std::vector<char32_t> missing;
+        if (text.find("\xe3\x82") != std::string::npos || text.find("\xe3\x83") != std::string::npos) missing.push_back(0x30B9);
+        return missing;
+    };
     return {[=](const std::string& p) { return begins(p, "PIC") ? std::string() : std::string("no picture"); },
             [=](const std::string& p) { return begins(p, "SND"); },
-            [](const std::string& program) { return qv::equalsIgnoringCase(program, "notepad"); }, width};
+            [](const std::string& program) { return qv::equalsIgnoringCase(program, "notepad"); }, width, {}, undrawn};
 }
 
 std::string items(int count) {
@@ -230,6 +236,11 @@ std::vector<CheckCase> checkCases() {
           "7 warning [Quvaro.ja] has 1 items, [Quvaro] has 2: its users see another menu"}},
         {"a_language_page_without_its_base_is_a_section",
          "[Quvaro]\nITEM=Q|||QUIT||\n[Other.de]\nTITLE=x\n", kFiles, {"3 warning section [Other.de] is not reached"}},
+        {"characters_no_font_here_draws",
+         "[Quvaro]\nTITLE=QV \xe3\x82\xb9\nITEM=Caf\xc3\xa9|\xe3\x83\x84||QUIT||\nSTATUSTEXT=Plain\n", kFiles,
+         {"2 warning no font on this machine draws characters of the text (U+30B9 \xe3\x82\xb9): the menu draws them as "
+          "boxes on systems without such a font (fc-list :lang=ja lists the fonts for them)",
+          "3 warning no font on this machine draws characters"}},
         {"control_bytes_in_a_text", std::string("[Quvaro]\nSTATUSTEXT=a\0b\x0c\tc\nITEM=Q|||QUIT||\n", 43), {},
          {"2 warning the text holds control bytes (\\000\\f): the menu leaves them out of what it shows"}},
     };

@@ -79,6 +79,25 @@ def main():
             else:
                 ended(menu, timeout=1)
 
+        # The checker's font warning: fontconfig limited to Liberation (no
+        # Japanese font) warns on the Japanese lines; with a font that covers
+        # Japanese (Droid Sans Fallback) it says nothing.
+        for name, folders, warned in (("without a Japanese font", ["/usr/share/fonts/truetype/liberation"], True),
+                                      ("with a Japanese font", ["/usr/share/fonts/truetype/liberation",
+                                                                "/usr/share/fonts/truetype/droid"], False)):
+            config = os.path.join(work, "fonts-%d.conf" % warned)
+            with open(config, "w") as f:
+                f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n%s'
+                        '<cachedir>%s</cachedir>\n</fontconfig>\n'
+                        % ("".join("<dir>%s</dir>\n" % d for d in folders), os.path.join(work, "fc-cache-%d" % warned)))
+            checked = subprocess.run([os.path.join(BIN, "qvzinfo"), "check", "menu.def"], cwd=disc,
+                                     env=dict(base, FONTCONFIG_FILE=config), capture_output=True, text=True)
+            font_lines = [line for line in checked.stdout.splitlines() if "no font on this machine draws" in line]
+            expected = ["menu.def:8:", "menu.def:9:", "menu.def:17:", "menu.def:18:"] if warned else []
+            check("the checker %s: %s" % (name, "warns on the Japanese lines" if warned else "no font warning"),
+                  [line.split(" ")[0] for line in font_lines] == expected and checked.returncode == 0,
+                  checked.stdout[-400:])
+
         # The preview lists the script's languages and shows the one chosen.
         env = dict(base, DISPLAY=display, LANG="C")
         preview = subprocess.Popen([os.path.join(BIN, "quvaro"), "--lang", "ja", "--preview", "menu.def"], cwd=disc,
