@@ -29,7 +29,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
 # Building and running the programs (qvzmedium strips with binutils).
 PACKAGES=(
   cmake ninja-build g++ pkg-config libdeflate-dev dpkg-dev
-  qt6-base-dev libgl-dev zlib1g-dev libfontconfig-dev
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev zlib1g-dev libfontconfig-dev
   libsndfile1-dev libopenmpt-dev libsdl2-dev fonts-liberation
   libisofs-dev libisoburn-dev libburn-dev qt6-wayland binutils
 )

@@ -1,8 +1,12 @@
 #include "medium/MediumTexts.h"
 
+#include <initializer_list>
 #include <iomanip>
+#include <utility>
+#include <vector>
 #include <sstream>
 
+#include "medium/AutorunWords.h"
 #include "medium/RuntimeBase.h"
 #include "platform/RuntimeFolder.h"
 
@@ -20,16 +24,63 @@ std::string afterPrefix(const std::string& version, std::string_view prefix) {
     return version.starts_with(prefix) ? version.substr(prefix.size()) : version;
 }
 
-// The floor in words: "the GNU C library 2.35 or later and a C++ library
-// with GLIBCXX_3.4.30 and CXXABI_1.3.13".
-std::string floorWords(const VersionFloor& floor) {
-    std::string words = "the GNU C library " + glibcRelease(floor) + " or later";
-    if (!floor.glibcxx.empty() || !floor.cxxabi.empty()) {
-        words += " and a C++ library (libstdc++) with ";
-        words += floor.glibcxx.empty() ? floor.cxxabi
-                                       : floor.cxxabi.empty() ? floor.glibcxx : floor.glibcxx + " and " + floor.cxxabi;
+// A printf format's %s filled in order.
+std::string filled(std::string_view format, std::initializer_list<std::string_view> values) {
+    std::string out;
+    auto value = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%s") == 0 && value != values.end()) {
+            out += *value++;
+            ++i;
+        } else {
+            out += format[i];
+        }
     }
-    return words;
+    return out;
+}
+
+// The floor in words: "the GNU C library 2.35 or later and a C++ library
+// with GLIBCXX_3.4.30 and CXXABI_1.3.13" (in English unless words say).
+std::string floorWords(const VersionFloor& floor, const AutorunWords& words = autorunLanguages().front()) {
+    std::string text = filled(words.needC, {glibcRelease(floor)});
+    if (!floor.glibcxx.empty() || !floor.cxxabi.empty())
+        text += filled(words.needCxx, {floor.glibcxx.empty()   ? floor.cxxabi
+                                       : floor.cxxabi.empty() ? floor.glibcxx
+                                                              : floor.glibcxx + std::string(words.both) + floor.cxxabi});
+    return text;
+}
+
+// The script's choice of language and its sentences in it: the user's
+// language as every GNU/Linux program takes it, English where the kit has
+// none.
+std::string languageBlock(const VersionFloor& floor) {
+    std::string block =
+        "lang=en\n"
+        "locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}\n"
+        "case ${locale%%[.@]*} in\n"
+        "  ''|C|POSIX) ;;\n"
+        "  *) for l in $(printf '%s' \"${LANGUAGE:-${locale%%[.@]*}}\" | tr ':' ' '); do\n"
+        "       case ${l%%_*} in";
+    for (const AutorunWords& words : autorunLanguages()) block += std::string(words.language == "en" ? " " : "|") + std::string(words.language);
+    block += ") lang=${l%%_*}; break ;; esac\n"
+             "     done ;;\n"
+             "esac\n"
+             "case $lang in\n";
+    // English, the * branch, goes last.
+    std::vector<AutorunWords> ordered(autorunLanguages().begin() + 1, autorunLanguages().end());
+    ordered.push_back(autorunLanguages().front());
+    for (const AutorunWords& w : ordered) {
+        block += "  " + std::string(w.language == "en" ? "*" : w.language) + ")\n";
+        const std::pair<const char*, std::string> texts[] = {
+            {"needed", floorWords(floor, w)},        {"t_too_old", std::string(w.tooOld)},
+            {"t_has_cxx", std::string(w.hasCxx)},    {"t_no_cxx", std::string(w.noCxx)},
+            {"t_unknown", std::string(w.unknownVersion)}, {"t_unreadable", std::string(w.unreadable)},
+            {"t_damaged", std::string(w.damaged)},  {"t_noexec", std::string(w.noexec)},
+            {"t_refused", std::string(w.refused)},  {"t_loader", std::string(w.loader)}};
+        for (const auto& [name, text] : texts) block += "    " + std::string(name) + "=" + shellQuoted(text) + "\n";
+        block += "    ;;\n";
+    }
+    return block + "esac\n";
 }
 
 }  // namespace
@@ -54,7 +105,7 @@ std::string autorunScript(std::string_view menuName, const VersionFloor& floor) 
            "need_c=" + shellQuoted(glibcRelease(floor)) + "\n"
            "need_cxx=" + shellQuoted(afterPrefix(floor.glibcxx, "GLIBCXX_")) + "\n"
            "need_abi=" + shellQuoted(afterPrefix(floor.cxxabi, "CXXABI_")) + "\n"
-           "needed=" + shellQuoted(floorWords(floor)) + "\n"
+           + languageBlock(floor) +
            R"SH(
 # A child runs in the background and is waited for, so that a stop signal
 # reaches this script at once: its traps end the child (and wait for it, so
@@ -146,9 +197,9 @@ if [ -n "$have_c" ] && older "$have_c" "$need_c"; then too_old=1; fi
 if [ -n "$need_cxx" ] && [ -n "$have_cxx" ] && older "3.4.$have_cxx" "$need_cxx"; then too_old=1; fi
 if [ -n "$need_abi" ] && [ -n "$have_abi" ] && older "1.3.$have_abi" "$need_abi"; then too_old=1; fi
 if [ -n "$too_old" ]; then
-  if [ -n "$cxx_lib" ]; then has_cxx="a C++ library with GLIBCXX_3.4.${have_cxx:-0} and CXXABI_1.3.${have_abi:-0}"
-  else has_cxx="no C++ library (libstdc++)"; fi
-  tell "$menu cannot start on this system: it needs $needed; this system has the GNU C library ${have_c:-of unknown version} and $has_cxx."
+  if [ -n "$cxx_lib" ]; then has_cxx=$(printf "$t_has_cxx" "${have_cxx:-0}" "${have_abi:-0}")
+  else has_cxx=$t_no_cxx; fi
+  tell "$(printf "$t_too_old" "$menu" "$needed" "${have_c:-$t_unknown}" "$has_cxx")"
   exit 1
 fi
 
@@ -224,18 +275,18 @@ explain() {
   fi
   case $bad_kind in
     unreadable)
-      tell "$menu cannot start: this user may not read $bad on this medium (its permissions). Make the medium's files readable to every user (chmod -R a+rX on a copy of it) or build the medium again, and start autorun.sh again."
+      tell "$(printf "$t_unreadable" "$menu" "$bad")"
       return 0 ;;
     damaged)
-      tell "$menu stopped because this medium is damaged: $bad is not the file that was written to it. Copy the medium again from its source."
+      tell "$(printf "$t_damaged" "$menu" "$bad")"
       return 0 ;;
   esac
   if mounted_noexec; then
-    tell "$menu cannot start from here: the medium's file system does not allow running programs. Copy the medium into a folder on a disk, or mount it with permission to run programs, and start autorun.sh again."
+    tell "$(printf "$t_noexec" "$menu")"
   elif [ "$1" = 126 ]; then
-    tell "$menu cannot start from here: the system refused to run it. Copy the medium into a folder on a disk and start autorun.sh again."
+    tell "$(printf "$t_refused" "$menu")"
   elif [ "$1" = loader ]; then
-    tell "$menu cannot start from here: the system's loader could not load it. Copy the medium again from its source, into a folder on a disk, and start autorun.sh again."
+    tell "$(printf "$t_loader" "$menu")"
   fi
   return 0
 }

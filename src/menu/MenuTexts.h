@@ -1,6 +1,12 @@
 #pragma once
-// The menu program's string table.
+// The menu program's string table. The texts it shows in its own boxes are
+// marked for Qt's lupdate (QV_TEXT, an alias of QT_TRANSLATE_NOOP given to
+// lupdate): their translations live in translations/quvaro_LL.ts, and the
+// window shows the user's language's (KitTranslation). English as written
+// here is the default.
 #include <string_view>
+
+#define QV_TEXT(context, text) text
 
 #include "platform/ProductVersion.h"
 
@@ -12,14 +18,18 @@ inline constexpr std::string_view kText111AboutBeta = "Quvaro $ [beta %], free m
 inline constexpr std::string_view kText112Contact1 = "Quvaro menu kit";
 inline constexpr std::string_view kText113Contact2 = "Menus are packed with qvzpack";
 inline constexpr std::string_view kText114Credit = "Built with Qt and zlib";
-inline constexpr std::string_view kText120InitCaption = "Quvaro";
-inline constexpr std::string_view kText121Preparing = "Preparing package";
-inline constexpr std::string_view kText140ErrorTitle = "Quvaro: Error...";
-inline constexpr std::string_view kText141NoPackage = "No package found";
-inline constexpr std::string_view kText142TempPath = "Error detecting temp file path";
-inline constexpr std::string_view kText143Extracting = "Error extracting package";
-inline constexpr std::string_view kText144Damaged = "Package is damaged";
-inline constexpr std::string_view kText145LoadingMenu = "Error loading menu";
+inline constexpr std::string_view kText120InitCaption = QV_TEXT("quvaro", "Quvaro");
+inline constexpr std::string_view kText121Preparing = QV_TEXT("quvaro", "Preparing package");
+inline constexpr std::string_view kText140ErrorTitle = QV_TEXT("quvaro", "Quvaro: Error...");
+inline constexpr std::string_view kText141NoPackage = QV_TEXT("quvaro", "No package found");
+inline constexpr std::string_view kText142TempPath = QV_TEXT("quvaro", "Error detecting temp file path");
+inline constexpr std::string_view kText143Extracting = QV_TEXT("quvaro", "Error extracting package");
+inline constexpr std::string_view kText144Damaged = QV_TEXT("quvaro", "Package is damaged");
+inline constexpr std::string_view kText145LoadingMenu = QV_TEXT("quvaro", "Error loading menu");
+
+// The frame of a failed start in the status line: "Could not start " and
+// what follows (the program and the reason, in the system's words).
+inline constexpr std::string_view kStartFailed = QV_TEXT("quvaro", "Could not start %1");
 
 struct ProgramVersion {
     int major, minor, revision;

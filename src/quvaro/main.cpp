@@ -24,6 +24,7 @@
 #include "menu/gui/DisplayStart.h"
 #include "menu/PlatformChoice.h"
 #include "menu/gui/FontWarmup.h"
+#include "menu/gui/KitTranslation.h"
 #include "preview/MenuProbes.h"
 #include "menu/gui/PreviewMusic.h"
 #include "menu/gui/QtMessageBox.h"
@@ -186,6 +187,8 @@ int main(int argcGiven, char** argvGiven) {
     qv::menu::DisplayStart displayStart;  // no display: one line and status 1
     QApplication app(qtArgc, qtArgv.data());
     displayStart.started();
+    const std::vector<std::string> languages = qv::menu::userLanguages(qv::menu::processEnvironment(), language);
+    qv::menu::installKitTranslation(languages);
     // What Qt did not take as its own is no option of the menu's: named, not
     // ignored. Our own "-name quvaro" only the X11 platform takes.
     std::vector<std::string_view> left(qtArgv.begin() + 1, qtArgv.begin() + qtArgc);
@@ -218,7 +221,7 @@ int main(int argcGiven, char** argvGiven) {
     services.tempPath = qv::systemTempPath();
     services.clock = localTimeNow;
     services.stop = qv::StopToken::onStopSignals();
-    services.languages = qv::menu::userLanguages(qv::menu::processEnvironment(), language);
+    services.languages = languages;
     services.tempFolderMade = [](const std::string& made) {
         std::lock_guard lock(folder.mutex);
         folder.path = made;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "medium/AutorunWords.h"
 #include "medium/MediumTexts.h"
 #include "platform/CommandRunner.h"
 #include "support/TempDir.h"
@@ -38,8 +39,10 @@ protected:
         const std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
         const std::string errFile = (dir.path() / "err").string();
         const qv::CommandResult ran = qv::runCommand(
-            {"sh", "-c", "cd / && env -u DISPLAY -u WAYLAND_DISPLAY PATH=\"$1\" sh \"$2/autorun.sh\" \"$2/started\" 2>\"$3\"",
-             "sh", path, (dir.path() / "medium").string(), errFile},
+            {"sh", "-c",
+             "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_MESSAGES -u LANG LC_ALL=\"$4\" PATH=\"$1\" "
+             "sh \"$2/autorun.sh\" \"$2/started\" 2>\"$3\"",
+             "sh", path, (dir.path() / "medium").string(), errFile, locale},
             false);
         std::ifstream in(errFile);
         return {ran.exitCode, std::string(std::istreambuf_iterator<char>(in), {})};
@@ -71,6 +74,7 @@ protected:
 
     qv::test::TempDir dir;
     std::string failing;  // a tool on the PATH that fails
+    std::string locale = "C.UTF-8";  // the user's, as LC_ALL
 };
 
 TEST_F(AutorunTest, AnOlderCLibraryIsNamedInOneSentenceAndTheMenuIsNotStarted) {
@@ -83,6 +87,47 @@ TEST_F(AutorunTest, AnOlderCLibraryIsNamedInOneSentenceAndTheMenuIsNotStarted) {
               "C library 2.31 and a C++ library with GLIBCXX_3.4." +
                   ran.err.substr(ran.err.find("GLIBCXX_3.4.") + 12));
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1);
+}
+
+// The sentences in the user's language: German, French and Spanish ones
+// where the locale asks for them, English for any other.
+TEST_F(AutorunTest, TheSentenceIsInTheUsersLanguage) {
+    menu(0755);
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "MENU.EXE kann auf diesem System nicht starten: es braucht die GNU-C-Bibliothek 2.35 oder neuer;"},
+        {"fr_FR.UTF-8", "MENU.EXE ne peut pas d\xc3\xa9marrer sur ce syst\xc3\xa8me : il lui faut la biblioth\xc3\xa8que C GNU 2.35"},
+        {"es_ES.UTF-8", "MENU.EXE no puede iniciarse en este sistema: necesita la biblioteca C de GNU 2.35 o posterior;"},
+        {"it_IT.UTF-8", "MENU.EXE cannot start on this system: it needs the GNU C library 2.35 or later;"}};
+    for (const auto& [wanted, sentence] : cases) {
+        locale = wanted;
+        const Started ran = start({"GLIBC_2.35", "", ""}, "2.31");
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_TRUE(ran.err.starts_with(sentence)) << wanted << ": " << ran.err;
+    }
+}
+
+// Every language has every sentence, with the same values to fill in.
+TEST(AutorunWordsTest, EveryLanguageHasEverySentence) {
+    const auto languages = qv::medium::autorunLanguages();
+    ASSERT_GE(languages.size(), 4u);
+    EXPECT_EQ(languages.front().language, "en");
+    const auto fields = [](const qv::medium::AutorunWords& w) {
+        return std::vector<std::string_view>{w.tooOld, w.needC, w.needCxx, w.both, w.hasCxx, w.noCxx, w.unknownVersion,
+                                             w.unreadable, w.damaged, w.noexec, w.refused, w.loader};
+    };
+    const auto holes = [](std::string_view text) {
+        size_t count = 0;
+        for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) ++count;
+        return count;
+    };
+    const auto english = fields(languages.front());
+    for (const auto& words : languages) {
+        const auto own = fields(words);
+        for (size_t i = 0; i < own.size(); ++i) {
+            EXPECT_FALSE(own[i].empty()) << words.language << " " << i;
+            EXPECT_EQ(holes(own[i]), holes(english[i])) << words.language << " " << i;
+        }
+    }
 }
 
 TEST_F(AutorunTest, AnOlderCxxLibraryIsNamedToo) {

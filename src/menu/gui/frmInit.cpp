@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "menu/MenuTexts.h"
+#include "menu/gui/KitTranslation.h"
 #include "platform/gui/ProgramIcon.h"
 
 namespace qv::menu {
@@ -24,12 +25,12 @@ void ProgressBox::paintEvent(QPaintEvent*) {
 frmInit::frmInit(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QString::fromUtf8(kText120InitCaption));
+    setWindowTitle(QString::fromStdString(kitText(kText120InitCaption)));
     setWindowIcon(programIcon());
     setFixedSize(218, 48);
     ePic = new ProgressBox(this);
     ePic->setGeometry(8, 24, 204, 17);
-    eLabel = new QLabel(QString::fromUtf8(kText121Preparing), this);
+    eLabel = new QLabel(QString::fromStdString(kitText(kText121Preparing)), this);
     eLabel->setGeometry(8, 8, 201, 17);
     eLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -14,6 +14,7 @@
 #include "menu/MenuStartup.h"
 #include "menu/VersionText.h"
 #include "menu/gui/ItemCaption.h"
+#include "menu/gui/KitTranslation.h"
 #include "menu/gui/MenuAccessibility.h"
 #include "menu/gui/PictureLoader.h"
 #include "menu/gui/frmInit.h"
@@ -273,7 +274,8 @@ std::optional<std::string> frmMain::RunItem(int index) {
     return std::nullopt;
 }
 
-void frmMain::showStatus(const std::string& text) { setCaption(controls_.statusLine, displayText(text)); }
+// A failed start: its frame in the user's language.
+void frmMain::showStatus(const std::string& text) { setCaption(controls_.statusLine, displayText(kitText(text))); }
 
 // --- Mouse and keyboard: ItemInput's ---------------------------------------
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/WindowTests.h"
+#include "menu/gui/KitTranslation.h"
 #include "menu/gui/frmMain.h"
 #include "platform/ProcessStarter.h"
 #include "support/FileWait.h"
@@ -91,6 +92,27 @@ private slots:
             removeFixture();
         }
         resetFixture();
+    }
+
+    // The menu's own words in the user's language: a failed start's frame in
+    // the status line (its program and reason kept), the boxes' texts; none
+    // installed for a language the kit lacks, and English comes back.
+    void theKitsOwnWordsInTheUsersLanguage() {
+        QCOMPARE(qv::menu::installKitTranslation({"it_IT", "it"}), std::string());
+        QCOMPARE(qv::menu::kitText("No package found"), std::string("No package found"));
+        QCOMPARE(qv::menu::installKitTranslation({"de_AT", "de"}), std::string("de"));
+        QCOMPARE(qv::menu::kitText("No package found"), std::string("Kein Paket gefunden"));
+        QCOMPARE(qv::menu::kitText("Could not start x.sh: no such file"), std::string("Konnte nicht starten: x.sh: no such file"));
+        QCOMPARE(qv::menu::kitText("Welcome"), std::string("Welcome"));
+        qv::DetachedProcessStarter starter;
+        realProcesses = &starter;
+        auto window = windowOnScript("[Quvaro]\nITEM=Gone|||RUN ./gone.sh||\n");
+        QVERIFY(window);
+        clickOn(itemCaption(*window, 0));
+        QCOMPARE(statusLine(*window)->text(),
+                 QString("Konnte nicht starten: ./gone.sh: found neither beside the menu nor on the PATH"));
+        qv::menu::removeKitTranslation();
+        QCOMPARE(qv::menu::kitText("No package found"), std::string("No package found"));
     }
 
     void hexColoursAndTheRestingStatusText() {

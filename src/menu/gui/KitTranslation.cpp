@@ -1,0 +1,43 @@
+#include "menu/gui/KitTranslation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTranslator>
+
+#include "menu/MenuTexts.h"
+
+namespace qv::menu {
+
+namespace {
+constexpr char kContext[] = "quvaro";
+
+QTranslator& translator() {
+    static QTranslator one;  // lives as long as the application uses it
+    return one;
+}
+}  // namespace
+
+std::string installKitTranslation(const std::vector<std::string>& languages) {
+    removeKitTranslation();
+    for (const std::string& language : languages) {
+        const QString file = QStringLiteral(":/i18n/quvaro_%1.qm").arg(QString::fromStdString(language));
+        if (!QFile::exists(file) || !translator().load(file)) continue;
+        QCoreApplication::installTranslator(&translator());
+        return language;
+    }
+    return {};
+}
+
+void removeKitTranslation() { QCoreApplication::removeTranslator(&translator()); }
+
+std::string kitText(std::string_view english) {
+    const std::string text(english);
+    constexpr std::string_view kFramePrefix = "Could not start ";
+    if (text.starts_with(kFramePrefix)) {
+        const QString frame = QCoreApplication::translate(kContext, std::string(kStartFailed).c_str());
+        return frame.arg(QString::fromStdString(text.substr(kFramePrefix.size()))).toStdString();
+    }
+    return QCoreApplication::translate(kContext, text.c_str()).toStdString();
+}
+
+}  // namespace qv::menu
