@@ -1,6 +1,7 @@
 #include "check/FontCoverage.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,12 +97,31 @@ std::vector<char32_t> undrawnCharacters(std::string_view text) {
     return missing;
 }
 
+std::vector<char32_t> undrawnCharacters(std::string_view text, const std::vector<std::string>& carriedFonts) {
+    std::vector<char32_t> missing = undrawnCharacters(text);
+    for (const std::string& font : carriedFonts) {
+        if (missing.empty()) break;
+        int count = 0;
+        // Every face of the file (a collection holds several).
+        for (int face = 0; face == 0 || face < count; ++face) {
+            FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.c_str()), face, nullptr, &count);
+            if (!pattern) break;
+            FcCharSet* set = nullptr;
+            if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &set) == FcResultMatch)
+                std::erase_if(missing, [&](char32_t c) { return FcCharSetHasChar(set, c); });
+            FcPatternDestroy(pattern);
+        }
+    }
+    return missing;
+}
+
 std::string undrawnWords(const std::vector<char32_t>& characters) {
     constexpr size_t kNamed = 3;
     std::string words;
     const char* language = nullptr;
     for (size_t i = 0; i < characters.size(); ++i) {
-        if (!language) language = languageOf(characters[i]);
+        // Kana make Han characters Japanese.
+        if (const char* own = languageOf(characters[i]); own && (!language || std::string_view(own) == "ja")) language = own;
         if (i >= kNamed) continue;
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X ", static_cast<unsigned>(characters[i]));

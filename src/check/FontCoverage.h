@@ -14,6 +14,10 @@ namespace qv::check {
 // are no UTF-8 are passed over). Safe to call from any thread.
 std::vector<char32_t> undrawnCharacters(std::string_view text);
 
+// The same, with fonts that go along with the menu (qvzmedium --font)
+// counted as installed.
+std::vector<char32_t> undrawnCharacters(std::string_view text, const std::vector<std::string>& carriedFonts);
+
 // The finding's words for them: "U+30B9 ス, U+30BF タ" (the first few), and
 // the fc-list query that finds fonts for their script, when known.
 std::string undrawnWords(const std::vector<char32_t>& characters);

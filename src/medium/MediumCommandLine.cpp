@@ -25,6 +25,10 @@ const char* const kMediumUsage =
     "  --add PATH     carry a file or folder too, under its own name at the\n"
     "                 medium's root (installers' payloads, documents); repeatable\n"
     "  --add PATH=DEST  carry it at DEST, a path inside the medium\n"
+    "  --font FILE    carry a font (TrueType or OpenType) that the menu uses\n"
+    "                 before the system's: for texts in scripts the users'\n"
+    "                 systems may lack (fc-list :lang=ja lists fonts for\n"
+    "                 Japanese); its package's licence goes with it; repeatable\n"
     "  --force        write into a DIR that holds other files (they stay; only\n"
     "                 the files of the medium are replaced)\n"
     "  --label LABEL  the image's volume label (A-Z, 0-9 and _, up to 32)\n"
@@ -68,7 +72,7 @@ bool endsWithIso(const std::string& name) {
 
 MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& arguments) {
     enum { kForce = 'f', kLabel = 'l', kHelp = 'h', kVersion = 'V', kAdd = 'a', kNoCheck = 'n', kFit = 'F', kQuiet = 'q',
-           kCompress = 'c', kCompressAll = 'C', kStrict = 's', kExpect = 'e', kOnto = 'o', kReplace = 'r' };
+           kCompress = 'c', kCompressAll = 'C', kStrict = 's', kExpect = 'e', kOnto = 'o', kReplace = 'r', kFont = 'T' };
     static const option kOptions[] = {
         {"force", no_argument, nullptr, kForce},
         {"label", required_argument, nullptr, kLabel},
@@ -80,6 +84,7 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
         {"expect", required_argument, nullptr, kExpect},
         {"compress", no_argument, nullptr, kCompress},
         {"onto", required_argument, nullptr, kOnto},
+        {"font", required_argument, nullptr, kFont},
         {"replace", no_argument, nullptr, kReplace},
         {"compress-all", no_argument, nullptr, kCompressAll},
         {"help", no_argument, nullptr, kHelp},
@@ -106,6 +111,10 @@ MediumCommandLine parseMediumCommandLine(const std::vector<std::string>& argumen
             case kQuiet: line.quiet = true; break;
             case kStrict: line.strict = true; break;
             case kReplace: line.replace = true; break;
+            case kFont:
+                if (*optarg == '\0') return usage("--font needs a font file");
+                line.fonts.emplace_back(optarg);
+                break;
             case kOnto:
                 if (*optarg == '\0') return usage("--onto needs a base image");
                 line.onto = optarg;

@@ -29,6 +29,7 @@ struct MediumCommandLine {
     std::string fit;    // --fit: a kind of mediumKinds(); empty: none asked
     Compression compression = Compression::None;  // --compress, --compress-all
     std::vector<std::string> additions;  // --add PATH, in order
+    std::vector<std::string> fonts;  // --font FILE: fonts carried for the menu, in order
     std::string onto;      // --onto BASE.iso: the image the medium goes onto; empty: a new image
     bool replace = false;  // --replace: names at BASE's root that the medium writes give way
 };

@@ -83,8 +83,9 @@ int MediumRun::run(const MediumCommandLine& line) {
 
     creator::CreatorRun creator(log_, setup_.programFolder, setup_.stop);
     const fs::path menuProgram = creator.findMenuProgram();
-    const RuntimePlan plan = planRuntime(menuProgram, setup_.sources, setup_.listLibraries);
+    RuntimePlan plan = planRuntime(menuProgram, setup_.sources, setup_.listLibraries);
     if (auto stop = stopped()) return stop->status;
+    if (const std::string problem = addCarriedFonts(plan, line.fonts); !problem.empty()) return fail(problem).status;
     if (plan.unlisted) return fail(plan.unlisted->string() + ": its libraries cannot be listed (ldd)").status;
     if (!plan.unresolved.empty()) return fail("a library the menu needs is not installed: " + plan.unresolved.front()).status;
 

@@ -9,7 +9,9 @@
 
 #include "medium/RuntimeBase.h"
 #include "music/SoundLibraryNames.h"
+#include "platform/AsciiText.h"
 #include "platform/CommandRunner.h"
+#include "platform/FileHandle.h"
 #include "platform/RuntimeFolder.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +158,24 @@ RuntimePlan planRuntime(const fs::path& menuProgram, const RuntimeSources& sourc
     else
         plan.missing.push_back("the font's licence");
     return plan;
+}
+
+std::string addCarriedFonts(RuntimePlan& plan, const std::vector<std::string>& fonts) {
+    const std::filesystem::path folder =
+        std::filesystem::path(kRuntimeFolderName) / kRuntimeFontFolder / kAddedFontFolder;
+    for (const std::string& font : fonts) {
+        const std::filesystem::path path(font);
+        const std::string extension = toLowerAscii(path.extension().string());
+        if (!openRegularFile(path)) return font + ": no such font file, or not a plain file";
+        if (extension != ".ttf" && extension != ".otf" && extension != ".ttc")
+            return font + ": is no TrueType or OpenType font (.ttf, .otf, .ttc)";
+        const std::filesystem::path destination = folder / path.filename();
+        for (const RuntimeFile& file : plan.files)
+            if (equalsIgnoringCase(file.destination.string(), destination.string()))
+                return font + ": another font of that name is carried already";
+        plan.files.push_back({RuntimeFile::Kind::Font, path, destination});
+    }
+    return {};
 }
 
 }  // namespace qv::medium

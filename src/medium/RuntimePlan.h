@@ -71,4 +71,9 @@ std::optional<LoaderListing> listWithLoader(const std::filesystem::path& file);
 RuntimePlan planRuntime(const std::filesystem::path& menuProgram, const RuntimeSources& sources,
                         const ListLibraries& list);
 
+// Adds the fonts --font names to the plan (into the runtime's fonts/added
+// folder); why not, for a file that is no plain font file or a name that
+// comes twice (empty: added).
+std::string addCarriedFonts(RuntimePlan& plan, const std::vector<std::string>& fonts);
+
 }  // namespace qv::medium

@@ -11,6 +11,8 @@ namespace qv {
 inline constexpr std::string_view kRuntimeFolderName = "quvaro-runtime";
 inline constexpr std::string_view kRuntimePluginFolder = "plugins";
 inline constexpr std::string_view kRuntimeFontFolder = "fonts";
+// Fonts qvzmedium --font carried: the menu uses them before the system's.
+inline constexpr std::string_view kAddedFontFolder = "added";
 
 // The runtime folder beside a program file (whether it exists or not).
 inline std::filesystem::path runtimeFolderBeside(const std::filesystem::path& programFile) {

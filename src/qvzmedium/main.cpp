@@ -14,6 +14,7 @@
 
 #include "creator/ConsoleSink.h"
 #include "creator/LogLine.h"
+#include "check/FontCoverage.h"
 #include "info/CheckCommand.h"
 #include "info/ProgramProbes.h"
 #include "medium/MediumRun.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         setup.progress = line.quiet ? nullptr : &progress;
         qv::check::CheckProbes probes = qv::info::programProbes(qv::ownProgramFile(nullptr), "qvzmedium", std::cerr);
         probes.expected.insert(line.expected.begin(), line.expected.end());
+        // The fonts the medium carries draw what the system's may not.
+        probes.undrawn = [fonts = line.fonts](const std::string& text) { return qv::check::undrawnCharacters(text, fonts); };
         setup.checkScript = [probes, quiet = line.quiet, strict = line.strict](const std::string& script) {
             // The findings as qvzinfo check prints them; with --quiet its
             // errors only, and how many warnings there were.

@@ -96,7 +96,19 @@ def main():
             expected = ["menu.def:8:", "menu.def:9:", "menu.def:17:", "menu.def:18:"] if warned else []
             check("the checker %s: %s" % (name, "warns on the Japanese lines" if warned else "no font warning"),
                   [line.split(" ")[0] for line in font_lines] == expected and checked.returncode == 0,
-                  checked.stdout[-400:])
+                  "" if [line.split(" ")[0] for line in font_lines] == expected else checked.stdout[-400:])
+
+        # A font the medium carries (--font) counts as drawn: no warning, and
+        # the font travels in the runtime's fonts/added with its licence.
+        droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+        made = subprocess.run([os.path.join(BIN, "qvzmedium"), "--font", droid, "menu.def", "../medium"], cwd=disc,
+                              env=dict(base, FONTCONFIG_FILE=os.path.join(work, "fonts-1.conf")), capture_output=True,
+                              text=True)
+        carried = os.path.join(work, "medium", "quvaro-runtime", "fonts", "added", os.path.basename(droid))
+        check("qvzmedium --font: no font warning, the font carried",
+              made.returncode == 0 and "no font on this machine draws" not in made.stdout and os.path.isfile(carried)
+              and os.path.isfile(os.path.join(work, "medium", "quvaro-runtime", "licenses", "fonts-droid-fallback")),
+              "" if made.returncode == 0 else "status %d: %s" % (made.returncode, (made.stdout + made.stderr)[-400:]))
 
         # The preview lists the script's languages and shows the one chosen.
         env = dict(base, DISPLAY=display, LANG="C")

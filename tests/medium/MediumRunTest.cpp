@@ -77,6 +77,17 @@ TEST_F(MediumRunTest, WritesTheMenuItsRuntimeAndTheStartScriptIntoANewFolder) {
     EXPECT_EQ(readFile(medium / "MENU.EXE"), readFile(dir.path() / "PACKED.EXE"));
 }
 
+// --font carries a font into the runtime's fonts/added, where the menu
+// takes it before the system's, with its package's licence.
+TEST_F(MediumRunTest, AFontGoesAlongWithItsLicence) {
+    dir.write("src/fonts/NotoSansJP.otf", "a font");
+    const Ran ran = medium({"--font", "fonts/NotoSansJP.otf", "menu.def", "../medium"});
+    ASSERT_EQ(ran.status, qv::medium::kExitComplete) << ran.err;
+    EXPECT_EQ(text(dir.path() / "medium/quvaro-runtime/fonts/added/NotoSansJP.otf"), "a font");
+    EXPECT_EQ(text(dir.path() / "medium/quvaro-runtime/licenses/qt"), "Qt's terms");
+    EXPECT_NE(text(dir.path() / "medium/SHA256SUMS").find("quvaro-runtime/fonts/added/NotoSansJP.otf"), std::string::npos);
+}
+
 // A run that was killed left its staging folder (our marker in it, no run
 // holding it): the next run removes it, however recent, instead of counting
 // it among DIR's files; one a running run holds stays. A folder of the same
@@ -315,6 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"menu.def", "../out"}, "not installed: libsound.so.1 (opened by the menu)"},
         Refusal{"loader_cannot_list", [](MediumRunTest& t) { t.unlistable = true; }, {"menu.def", "../out"},
                 "cannot be listed"},
+        Refusal{"font_missing", [](MediumRunTest&) {}, {"--font", "none.ttf", "menu.def", "../out"},
+                "none.ttf: no such font file"},
+        Refusal{"font_of_no_font_kind", [](MediumRunTest& t) { t.dir.write("src/notes.txt", "words"); },
+                {"--font", "notes.txt", "menu.def", "../out"}, "notes.txt: is no TrueType or OpenType font"},
+        Refusal{"font_twice", [](MediumRunTest& t) { t.dir.write("src/a/x.ttf", "font"); t.dir.write("src/b/X.TTF", "font"); },
+                {"--font", "a/x.ttf", "--font", "b/X.TTF", "menu.def", "../out"}, "another font of that name is carried already"},
         Refusal{"usage", [](MediumRunTest&) {}, {"menu.def"}, "Usage: qvzmedium"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 

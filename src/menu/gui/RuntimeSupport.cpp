@@ -28,6 +28,11 @@ void useRuntimePlugins(const fs::path& programFile) {
 void useRuntimeFonts(const fs::path& programFile) {
     const fs::path fonts = runtimeFolderBeside(programFile) / kRuntimeFontFolder;
     std::error_code ec;
+    // The fonts the medium's builder added (texts in scripts the system may
+    // lack): always, so that they come before the system's.
+    for (fs::directory_iterator it(fonts / kAddedFontFolder, ec), end; !ec && it != end; it.increment(ec))
+        QFontDatabase::addApplicationFont(qtPath(it->path()));
+    ec.clear();
     if (!fs::is_directory(fonts, ec) || QFontDatabase::hasFamily(kMetricFamily)) return;
     for (fs::directory_iterator it(fonts, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".ttf") QFontDatabase::addApplicationFont(qtPath(it->path()));
