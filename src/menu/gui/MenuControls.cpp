@@ -49,7 +49,12 @@ void setTextColor(QLabel* label, QColor color) {
     label->setPalette(palette);
 }
 
+// A caption in a right-to-left script (Hebrew, Arabic) reads in its own
+// direction: its first strong character sets the label's, as a text editor
+// would (a trailing "!" goes to its left end, a fixed-width label's text to
+// its right edge).
 void setCaption(QLabel* label, const QString& caption) {
+    label->setLayoutDirection(caption.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     label->setText(caption);
     if (label->property("autoSize").toBool()) label->adjustSize();
 }

@@ -115,6 +115,19 @@ private slots:
         QCOMPARE(qv::menu::kitText("No package found"), std::string("No package found"));
     }
 
+    // Right-to-left captions and status texts read in their own direction;
+    // the others stay left to right.
+    void rightToLeftTextsReadInTheirOwnDirection() {
+        auto window = windowOnScript("[Quvaro]\nSTATUSTEXT=\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d!\n"
+                                     "ITEM=\xd7\x94\xd7\xaa\xd7\xa7\xd7\xa0\xd7\x94 1|||QUIT||\nITEM=Install|||QUIT||\n"
+                                     "ITEM=\xd8\xaa\xd8\xab\xd8\xa8\xd9\x8a\xd8\xaa|||QUIT||\n");
+        QVERIFY(window);
+        QCOMPARE(itemCaption(*window, 0)->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(itemCaption(*window, 1)->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(itemCaption(*window, 2)->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(statusLine(*window)->layoutDirection(), Qt::RightToLeft);
+    }
+
     void hexColoursAndTheRestingStatusText() {
         auto window = windowOnScript("[Quvaro]\nITEMCOLOR=#1E3A5F\nINFOBACKCOLOR=#c0ffee\nSTATUSTEXT=Welcome to Product X\n"
                                      "ITEM=Go|||MENU Two||\nITEM=Quit|info|Leaves|QUIT||\n[Two]\nITEM=Back|||MENU Quvaro||\n");
