@@ -48,5 +48,10 @@
         <source>Could not start %1</source>
         <translation>Konnte nicht starten: %1</translation>
     </message>
+    <message>
+        <location filename="../src/menu/MenuTexts.h" line="36"/>
+        <source>cannot open the display</source>
+        <translation>kann die Anzeige nicht öffnen</translation>
+    </message>
 </context>
 </TS>

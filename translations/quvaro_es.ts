@@ -48,5 +48,10 @@
         <source>Could not start %1</source>
         <translation>No se pudo iniciar %1</translation>
     </message>
+    <message>
+        <location filename="../src/menu/MenuTexts.h" line="36"/>
+        <source>cannot open the display</source>
+        <translation>no se puede abrir la pantalla</translation>
+    </message>
 </context>
 </TS>

@@ -48,5 +48,10 @@
         <source>Could not start %1</source>
         <translation>Impossible de démarrer %1</translation>
     </message>
+    <message>
+        <location filename="../src/menu/MenuTexts.h" line="36"/>
+        <source>cannot open the display</source>
+        <translation>impossible d'ouvrir l'affichage</translation>
+    </message>
 </context>
 </TS>

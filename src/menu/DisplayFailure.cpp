@@ -29,7 +29,8 @@ bool qtsOwnPlugin(std::string_view name) {
 
 }  // namespace
 
-std::string displayFailure(const std::vector<std::string>& said, const DisplayEnvironment& environment) {
+std::string displayFailure(const std::vector<std::string>& said, const DisplayEnvironment& environment,
+                           std::string_view cannotOpen) {
     std::optional<std::string> notFound, notLoaded, available;
     bool unreachable = false;
     for (const std::string& text : said) {
@@ -48,7 +49,7 @@ std::string displayFailure(const std::vector<std::string>& said, const DisplayEn
     if (notFound && !qtsOwnPlugin(*notFound) && !environment.qpaPlatform.empty() && !unreachable)
         return "quvaro: QT_QPA_PLATFORM asks for the window system \"" + *notFound + "\", which has no plugin here; unset it" +
                (available ? ", or name one of these: " + *available : std::string());
-    if (unreachable || (!notFound && !notLoaded)) return "quvaro: cannot open the display" + where;
+    if (unreachable || (!notFound && !notLoaded)) return "quvaro: " + std::string(cannotOpen) + where;
     const std::string name = notLoaded ? *notLoaded : *notFound;
     return "quvaro: the window system plugin \"" + name + "\" " + (notLoaded ? "was found but could not be loaded" : "is missing or unreadable") +
            ": its file, or a library it needs, is damaged or missing" + where;

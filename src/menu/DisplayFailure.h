@@ -17,6 +17,8 @@ struct DisplayEnvironment {
     std::string_view waylandDisplay;  // WAYLAND_DISPLAY
 };
 
-std::string displayFailure(const std::vector<std::string>& said, const DisplayEnvironment& environment);
+// cannotOpen: "cannot open the display" in the user's language.
+std::string displayFailure(const std::vector<std::string>& said, const DisplayEnvironment& environment,
+                           std::string_view cannotOpen = "cannot open the display");
 
 }  // namespace qv::menu

@@ -31,6 +31,10 @@ inline constexpr std::string_view kText145LoadingMenu = QV_TEXT("quvaro", "Error
 // what follows (the program and the reason, in the system's words).
 inline constexpr std::string_view kStartFailed = QV_TEXT("quvaro", "Could not start %1");
 
+// The no-display line's words ("quvaro: cannot open the display (DISPLAY
+// ..., WAYLAND_DISPLAY ...)").
+inline constexpr std::string_view kCannotOpenDisplay = QV_TEXT("quvaro", "cannot open the display");
+
 struct ProgramVersion {
     int major, minor, revision;
 };

@@ -184,10 +184,10 @@ int main(int argcGiven, char** argvGiven) {
     for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size());
-    qv::menu::DisplayStart displayStart;  // no display: one line and status 1
+    const std::vector<std::string> languages = qv::menu::userLanguages(qv::menu::processEnvironment(), language);
+    qv::menu::DisplayStart displayStart(languages);  // no display: one line and status 1
     QApplication app(qtArgc, qtArgv.data());
     displayStart.started();
-    const std::vector<std::string> languages = qv::menu::userLanguages(qv::menu::processEnvironment(), language);
     qv::menu::installKitTranslation(languages);
     // What Qt did not take as its own is no option of the menu's: named, not
     // ignored. Our own "-name quvaro" only the X11 platform takes.

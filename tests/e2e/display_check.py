@@ -51,8 +51,9 @@ def main():
             script.write("[Quvaro]\nITEM=Quit|||QUIT||\n")
         tmp = os.path.join(work, "tmp")
         os.mkdir(tmp)
-        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        base.update(TMPDIR=tmp, XDG_RUNTIME_DIR=work)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+        base.update(TMPDIR=tmp, XDG_RUNTIME_DIR=work, LANG="C.UTF-8")
         for what, extra in (("DISPLAY unset", {}), ("DISPLAY naming no server", {"DISPLAY": ":93"}),
                             ("a Wayland socket that is not there", {"WAYLAND_DISPLAY": "qv-none"})):
             ran = subprocess.run([os.path.join(BIN, "quvaro")], cwd=work, env=dict(base, **extra),
@@ -60,6 +61,13 @@ def main():
             lines = ran.stderr.strip().splitlines()
             check(what + ": one line, exit 1", ran.returncode == 1 and len(lines) == 1 and
                   lines[0].startswith("quvaro: cannot open the display"), "exit %d: %s" % (ran.returncode, lines[:3]))
+        # In the user's language: German words, the same line otherwise.
+        ran = subprocess.run([os.path.join(BIN, "quvaro")], cwd=work, env=dict(base, LANG="de_DE.UTF-8"),
+                             capture_output=True, text=True, timeout=60)
+        lines = ran.stderr.strip().splitlines()
+        check("DISPLAY unset, LANG=de_DE.UTF-8: the line in German", ran.returncode == 1 and len(lines) == 1 and
+              lines[0].startswith("quvaro: kann die Anzeige nicht \u00f6ffnen (DISPLAY unset"),
+              "exit %d: %s" % (ran.returncode, lines[:3]))
         # A display server that accepts the connection and says nothing, on
         # the abstract socket the X library tries first for a free number.
         silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "menu/DisplayFailure.h"
+#include "menu/MenuTexts.h"
+#include "menu/gui/KitTranslation.h"
 
 namespace qv::menu {
 namespace {
@@ -34,8 +36,11 @@ const char* environmentValue(const char* name) {
     return value && *value ? value : "unset";
 }
 
+// "cannot open the display" in the user's language, found before Qt starts.
+std::string cannotOpenWords = std::string(kCannotOpenDisplay);
+
 [[noreturn]] void cannotOpen(const char* why) {
-    std::fprintf(stderr, "quvaro: cannot open the display (DISPLAY %s, WAYLAND_DISPLAY %s)%s\n",
+    std::fprintf(stderr, "quvaro: %s (DISPLAY %s, WAYLAND_DISPLAY %s)%s\n", cannotOpenWords.c_str(),
                  environmentValue("DISPLAY"), environmentValue("WAYLAND_DISPLAY"), why);
     std::_Exit(1);
 }
@@ -50,7 +55,8 @@ const char* environmentValue(const char* name) {
         const char* text = std::getenv(name);
         return std::string_view(text ? text : "");
     };
-    const std::string line = displayFailure(said, {value("QT_QPA_PLATFORM"), value("DISPLAY"), value("WAYLAND_DISPLAY")});
+    const std::string line =
+        displayFailure(said, {value("QT_QPA_PLATFORM"), value("DISPLAY"), value("WAYLAND_DISPLAY")}, cannotOpenWords);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::_Exit(1);
 }
@@ -83,7 +89,8 @@ void passOn() {
 
 }  // namespace
 
-DisplayStart::DisplayStart() {
+DisplayStart::DisplayStart(const std::vector<std::string>& languages) {
+    cannotOpenWords = kitTextIn(languages, kCannotOpenDisplay);
     holding = true;
     previous = qInstallMessageHandler(onMessage);
     try {

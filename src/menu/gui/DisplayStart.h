@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace qv::menu {
@@ -16,7 +18,9 @@ class DisplayStart {
 public:
     static constexpr int kAnswerSeconds = 10;
 
-    DisplayStart();   // from here until started(), Qt's messages are held
+    // From here until started(), Qt's messages are held. languages: the
+    // user's, for the no-display line's words.
+    explicit DisplayStart(const std::vector<std::string>& languages = {});
     ~DisplayStart();  // passes on what is still held
     DisplayStart(const DisplayStart&) = delete;
     DisplayStart& operator=(const DisplayStart&) = delete;

@@ -30,6 +30,18 @@ std::string installKitTranslation(const std::vector<std::string>& languages) {
 
 void removeKitTranslation() { QCoreApplication::removeTranslator(&translator()); }
 
+std::string kitTextIn(const std::vector<std::string>& languages, std::string_view english) {
+    const std::string text(english);
+    for (const std::string& language : languages) {
+        QTranslator catalogue;
+        const QString file = QStringLiteral(":/i18n/quvaro_%1.qm").arg(QString::fromStdString(language));
+        if (!QFile::exists(file) || !catalogue.load(file)) continue;
+        const QString translated = catalogue.translate(kContext, text.c_str());
+        return translated.isEmpty() ? text : translated.toStdString();
+    }
+    return text;
+}
+
 std::string kitText(std::string_view english) {
     const std::string text(english);
     constexpr std::string_view kFramePrefix = "Could not start ";

@@ -18,6 +18,11 @@ std::string installKitTranslation(const std::vector<std::string>& languages);
 // English again.
 void removeKitTranslation();
 
+// A text of the string table in the first of languages the program has a
+// catalogue for, before the application exists (and without installing
+// anything).
+std::string kitTextIn(const std::vector<std::string>& languages, std::string_view english);
+
 // A text of the string table in the installed language (as UTF-8); a failed
 // start's "Could not start ..." keeps its program and reason and takes the
 // language's frame. Any other text comes back as it is.
