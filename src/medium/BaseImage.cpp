@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "medium/IsoTree.h"
 #include "platform/FileHandle.h"
 
 namespace qv::medium {
@@ -23,26 +24,6 @@ struct ReadOptionsRelease {
 };
 struct FeaturesRelease {
     void operator()(IsoReadImageFeatures* features) const { iso_read_image_features_destroy(features); }
-};
-
-// libisofs's set-up for the length of one look.
-class Library {
-public:
-    Library() : ok_(iso_init() >= 0) {
-        if (!ok_) return;
-        char never[] = "NEVER";
-        char prefix[] = "qvzmedium";
-        iso_set_msgs_severities(never, never, prefix);
-    }
-    ~Library() {
-        if (ok_) iso_finish();
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
 };
 
 // A report's lines, taken over from the library's array (freed with the
@@ -81,7 +62,7 @@ BaseImage readBaseImage(const std::filesystem::path& path) {
         base.problem = "no such image, or not a plain file";
         return base;
     }
-    Library library;
+    IsoLibrary library;
     if (!library.ok()) {
         base.problem = "the disc image library could not start";
         return base;

@@ -22,28 +22,6 @@ namespace {
 constexpr int kSector = 2048;
 constexpr char kApplicationId[] = "QUVARO MENU";
 
-// libisofs's global set-up, for the length of one image.
-class IsoLibrary {
-public:
-    IsoLibrary() : ok_(iso_init() >= 0) {
-        if (!ok_) return;
-        // Its messages become our results; it prints nothing itself.
-        char queue[] = "NEVER";
-        char print[] = "NEVER";
-        char prefix[] = "qvzmedium";
-        iso_set_msgs_severities(queue, print, prefix);
-    }
-    ~IsoLibrary() {
-        if (ok_) iso_finish();
-    }
-    IsoLibrary(const IsoLibrary&) = delete;
-    IsoLibrary& operator=(const IsoLibrary&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
 struct ImageRelease {
     void operator()(IsoImage* image) const { iso_image_unref(image); }
 };

@@ -24,6 +24,17 @@ std::optional<time_t> imageTime() {
     return static_cast<time_t>(seconds);
 }
 
+IsoLibrary::IsoLibrary() : ok_(iso_init() >= 0) {
+    if (!ok_) return;
+    char never[] = "NEVER";
+    char prefix[] = "qvzmedium";
+    iso_set_msgs_severities(never, never, prefix);
+}
+
+IsoLibrary::~IsoLibrary() {
+    if (ok_) iso_finish();
+}
+
 ImageNow::ImageNow(time_t when) { iso_nowtime(&when, 1); }
 
 ImageNow::~ImageNow() {

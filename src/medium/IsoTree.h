@@ -28,6 +28,21 @@ int addTreeSorted(Iso_Image* image, Iso_Dir* parent, const std::filesystem::path
 // Nothing for a SOURCE_DATE_EPOCH that is not a count of seconds.
 std::optional<time_t> imageTime();
 
+// libisofs's global set-up, for the length of one image made or read: its
+// messages become our results; it prints nothing itself. (libisoburn's
+// own set-up covers libisofs too: not both at once.)
+class IsoLibrary {
+public:
+    IsoLibrary();
+    ~IsoLibrary();
+    IsoLibrary(const IsoLibrary&) = delete;
+    IsoLibrary& operator=(const IsoLibrary&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
 // While an image is made, libisofs's "now" is the image's date.
 class ImageNow {
 public:

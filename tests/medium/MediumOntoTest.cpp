@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <map>
 
 #include "medium/BaseImage.h"
 #include "medium/OntoImageWriter.h"
@@ -18,6 +17,7 @@ namespace fs = std::filesystem;
 using qv::test::listing;
 using qv::test::MediumRunTest;
 using qv::test::Ran;
+using qv::test::Refusal;
 using qv::test::readFile;
 using qv::test::text;
 
@@ -85,56 +85,38 @@ TEST_F(MediumOntoTest, ReplaceGivesTheBasesNamesWayToTheMediums) {
     EXPECT_EQ(text(root / "README.txt"), "the distribution's readme");
 }
 
-struct OntoRefusal {
-    const char* name;
-    std::function<void(MediumRunTest&)> prepare;
-    std::vector<std::string> arguments;
-    const char* message;
-};
-void PrintTo(const OntoRefusal& c, std::ostream* os) { *os << c.name; }
 
-class MediumOntoRefusalTest : public MediumOntoTest, public testing::WithParamInterface<OntoRefusal> {};
+class MediumOntoRefusalTest : public MediumOntoTest, public testing::WithParamInterface<Refusal> {};
 
 // Status 2, a sentence, and every file as it was: nothing written.
-TEST_P(MediumOntoRefusalTest, RefusesAndWritesNothing) {
-    GetParam().prepare(*this);
-    const auto before = listing(dir.path());
-    std::map<std::string, std::vector<uint8_t>> contents;
-    for (const std::string& name : before)
-        if (fs::is_regular_file(dir.path() / name)) contents[name] = readFile(dir.path() / name);
-    const Ran ran = medium(GetParam().arguments);
-    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
-    EXPECT_NE(ran.err.find(GetParam().message), std::string::npos) << ran.err;
-    EXPECT_EQ(listing(dir.path()), before);
-    for (const auto& [name, bytes] : contents) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
-}
+TEST_P(MediumOntoRefusalTest, RefusesAndWritesNothing) { expectRefusedUntouched(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, MediumOntoRefusalTest,
     testing::Values(
-        OntoRefusal{"base_is_no_image", [](MediumRunTest& t) { t.dir.write("notes.iso", "plain words, no image"); },
+        Refusal{"base_is_no_image", [](MediumRunTest& t) { t.dir.write("notes.iso", "plain words, no image"); },
                     {"--onto", "../notes.iso", "menu.def", "../out.iso"}, "notes.iso: not an ISO 9660 image"},
-        OntoRefusal{"base_is_cut_short",
+        Refusal{"base_is_cut_short",
                     [](MediumRunTest& t) { fs::resize_file(t.dir.path() / "base.iso", 16 * 2048); },
                     {"--onto", "../base.iso", "menu.def", "../out.iso"}, "base.iso: not an ISO 9660 image, or a damaged one"},
-        OntoRefusal{"base_is_missing", [](MediumRunTest&) {}, {"--onto", "../none.iso", "menu.def", "../out.iso"},
+        Refusal{"base_is_missing", [](MediumRunTest&) {}, {"--onto", "../none.iso", "menu.def", "../out.iso"},
                     "none.iso: no such image"},
-        OntoRefusal{"base_has_the_start_script", [](MediumRunTest& t) { makeBase(t.dir, {{"autorun.sh", "theirs"}}); },
+        Refusal{"base_has_the_start_script", [](MediumRunTest& t) { makeBase(t.dir, {{"autorun.sh", "theirs"}}); },
                     {"--onto", "../base.iso", "menu.def", "../out.iso"},
                     "already has autorun.sh at its root, which the medium writes (autorun.sh); --replace replaces it"},
-        OntoRefusal{"base_has_the_menu_in_other_case", [](MediumRunTest& t) { makeBase(t.dir, {{"menu.exe", "theirs"}}); },
+        Refusal{"base_has_the_menu_in_other_case", [](MediumRunTest& t) { makeBase(t.dir, {{"menu.exe", "theirs"}}); },
                     {"--onto", "../base.iso", "menu.def", "../out.iso"}, "already has menu.exe at its root"},
-        OntoRefusal{"output_is_the_base", [](MediumRunTest&) {}, {"--onto", "../base.iso", "menu.def", "../base.iso"},
+        Refusal{"output_is_the_base", [](MediumRunTest&) {}, {"--onto", "../base.iso", "menu.def", "../base.iso"},
                     "is the base image itself"},
-        OntoRefusal{"output_is_a_link_to_the_base",
+        Refusal{"output_is_a_link_to_the_base",
                     [](MediumRunTest& t) { fs::create_symlink("base.iso", t.dir.path() / "same.iso"); },
                     {"--onto", "../base.iso", "menu.def", "../same.iso"}, "is the base image itself"},
         // A base of 800 MB (sparse: the image's own blocks, then nothing) is
         // too large for a CD before a byte is copied.
-        OntoRefusal{"larger_than_the_fit",
+        Refusal{"larger_than_the_fit",
                     [](MediumRunTest& t) { fs::resize_file(t.dir.path() / "base.iso", 800ull << 20); },
                     {"--onto", "../base.iso", "--fit", "cd", "menu.def", "../out.iso"}, "would not fit"}),
-    [](const testing::TestParamInfo<OntoRefusal>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A stop while the copy is made or the session written ends the writing:
 // Stopped, whenever it comes (the caller's output file then goes).

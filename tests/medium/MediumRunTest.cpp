@@ -27,6 +27,7 @@ using qv::test::listing;
 using qv::test::MediumRunTest;
 using qv::test::modeOf;
 using qv::test::Ran;
+using qv::test::Refusal;
 using qv::test::readFile;
 using qv::test::text;
 
@@ -266,30 +267,11 @@ TEST_F(MediumRunTest, AFailedCopyIsNamedWithItsReasonAndStripIsNotBlamed) {
     EXPECT_FALSE(fs::exists(dir.path() / "medium"));
 }
 
-// A refused run: exit 2, a message, and the target exactly as before.
-struct Refusal {
-    const char* name;
-    std::function<void(MediumRunTest&)> prepare;
-    std::vector<std::string> arguments;
-    const char* message;
-};
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class MediumRefusalTest : public MediumRunTest, public testing::WithParamInterface<Refusal> {};
 
-TEST_P(MediumRefusalTest, RefusedAndNothingTouched) {
-    GetParam().prepare(*this);
-    const auto before = listing(dir.path());
-    std::map<std::string, std::vector<uint8_t>> contents;
-    for (const std::string& name : before)
-        if (fs::is_regular_file(dir.path() / name)) contents[name] = readFile(dir.path() / name);
-
-    const Ran ran = medium(GetParam().arguments);
-    EXPECT_EQ(ran.status, qv::medium::kExitFailure);
-    EXPECT_NE(ran.err.find(GetParam().message), std::string::npos) << ran.err;
-    EXPECT_EQ(listing(dir.path()), before);
-    for (const auto& [name, bytes] : contents) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
-}
+// A refused run: exit 2, a message, and the target exactly as before.
+TEST_P(MediumRefusalTest, RefusedAndNothingTouched) { expectRefusedUntouched(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, MediumRefusalTest,

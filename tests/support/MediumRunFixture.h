@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,5 +135,28 @@ public:
     std::function<void()> onStrip;
     std::function<int(const std::string&)> checkScript;  // none: the script is not checked
 };
+
+// A refused run: what prepares it, its arguments and the words of its message.
+struct Refusal {
+    const char* name;
+    std::function<void(MediumRunTest&)> prepare;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+inline void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+// Exit 2, the message, and every file exactly as before: nothing written.
+inline void expectRefusedUntouched(MediumRunTest& test, const Refusal& refusal) {
+    refusal.prepare(test);
+    const auto before = listing(test.dir.path());
+    std::map<std::string, std::vector<uint8_t>> contents;
+    for (const std::string& name : before)
+        if (fs::is_regular_file(test.dir.path() / name)) contents[name] = readFile(test.dir.path() / name);
+    const Ran ran = test.medium(refusal.arguments);
+    EXPECT_EQ(ran.status, medium::kExitFailure);
+    EXPECT_NE(ran.err.find(refusal.message), std::string::npos) << ran.err;
+    EXPECT_EQ(listing(test.dir.path()), before);
+    for (const auto& [name, bytes] : contents) EXPECT_EQ(readFile(test.dir.path() / name), bytes) << name;
+}
 
 }  // namespace qv::test
