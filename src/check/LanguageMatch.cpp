@@ -34,7 +34,7 @@ std::vector<LanguageDifference> languagePageDifferences(const std::string& baseN
         return differences;
     }
     for (size_t i = 0; i < page.size(); ++i) {
-        const std::string command(trimBlanks(page[i].fields()[3])), baseCommand(trimBlanks(base[i].fields()[3]));
+        const std::string command(trimBlanks(page[i].fields().command)), baseCommand(trimBlanks(base[i].fields().command));
         if (page[i].isSpacer() != base[i].isSpacer() || !sameTarget(command, baseCommand))
             differences.push_back({page[i].line, "item " + std::to_string(i + 1) + " of " + ours + " does \"" +
                                                      escapeControls(command) + "\", in " + theirs + " \"" +

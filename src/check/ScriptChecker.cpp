@@ -122,7 +122,7 @@ CheckStatus ScriptChecker::check(const std::filesystem::path& script, std::vecto
         for (const Section* translated : languagesOf(page)) open.emplace_back(translated, before);
         for (const ScriptEntry& item : page->items) {
             if (item.isSpacer()) continue;
-            const ItemAction action = itemAction(item.fields()[3]);
+            const ItemAction action = itemAction(item.fields().command);
             if (action.kind != ItemAction::Kind::Menu) continue;
             if (const Section* target = findSection(action.argument)) open.emplace_back(target, look);
         }
@@ -287,7 +287,7 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
     if (known->kind == KeyKind::Text) shown = value;
     if (known->kind == KeyKind::Item) {
         const ItemFields fields = entry.fields();
-        shown = fields[0] + fields[1] + fields[2];
+        shown = fields.caption + fields.info + fields.status;
     }
     if (std::any_of(shown.begin(), shown.end(), isControlByte))
         add("control", line, false,
@@ -308,25 +308,25 @@ void ScriptChecker::checkItem(const ScriptEntry& item) {
     const int line = item.line;
     const size_t fields = item.fieldCount();
     const ItemFields parts = item.fields();
-    checkFont(parts[0] + parts[1] + parts[2], line);
+    checkFont(parts.caption + parts.info + parts.status, line);
     if (fields != kItemFields) {
         std::string text = "item has " + std::to_string(fields) + " fields, not 6 (caption|info|status|command|icon|preview)";
         // Past the sixth, what the menu takes for the icon and the preview
         // may be another field than meant: said, with what it drops.
         if (fields > kItemFields)
-            text += ": the menu takes " + inQuotes(parts[kIconField]) + " as the icon and " +
-                    inQuotes(parts[kPreviewField]) + " as the preview, and drops the rest";
+            text += ": the menu takes " + inQuotes(parts.icon) + " as the icon and " + inQuotes(parts.preview) +
+                    " as the preview, and drops the rest";
         add("fields", line, false, std::move(text));
     }
-    checkFile(parts[kIconField], line, false);
-    checkFile(parts[kPreviewField], line, false);
-    const std::string& command = parts[3];
+    checkFile(parts.icon, line, false);
+    checkFile(parts.preview, line, false);
+    const std::string& command = parts.command;
     // Greyed on purpose: it takes no hover, so its status text and preview
     // never show (its info text still describes it to screen readers).
     if (trimBlanks(command).empty()) {
         if (fields == kItemFields)
-            for (const auto& [field, name] : {std::pair{2, "status"}, std::pair{5, "preview"}})
-                if (!trimBlanks(parts[static_cast<size_t>(field)]).empty())
+            for (const auto& [field, name] : {std::pair{&ItemFields::status, "status"}, std::pair{&ItemFields::preview, "preview"}})
+                if (!trimBlanks(parts.*field).empty())
                     add("greyed", line, false, std::string("the item's ") + name + " is never shown: the item has no command");
         return;
     }

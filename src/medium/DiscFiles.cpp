@@ -54,7 +54,7 @@ std::vector<CommandTarget> commandTargets(std::FILE* script) {
             if (!entry.isItem()) return true;
             if (entry.isSpacer()) return true;  // a spacer starts nothing
             const ItemFields fields = entry.fields();
-            const SplitCommand command = splitCommand(fields[3]);
+            const SplitCommand command = splitCommand(fields.command);
             if (command.verb == "RUN") {
                 const std::vector<std::string> words = runArguments(command.argument);
                 found.push_back({CommandTarget::Kind::Run, words.empty() ? std::string() : words[0], entry.line});

@@ -103,7 +103,7 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
         bool entry(const SectionHeader*, const ScriptEntry& entry) override {
             for (const std::string& name : entry.namedFiles()) note(toUpperAscii(name));
             if (entry.isItem() && !entry.isSpacer()) {
-                const ItemAction action = itemAction(entry.fields()[3]);
+                const ItemAction action = itemAction(entry.fields().command);
                 if (action.kind == ItemAction::Kind::Inf) note(action.argument);
                 if (action.kind == ItemAction::Kind::Run)
                     if (const std::vector<std::string> words = runArguments(action.argument); !words.empty())

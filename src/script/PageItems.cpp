@@ -23,12 +23,12 @@ PageLayout layoutItems(int mode, const std::vector<std::string>& storedItems) {
         if (!isSpacerItem(stored)) {
             const ItemFields fields = splitItemFields(stored);
             view.shown = true;
-            view.caption = withoutControls(fields[0]);
-            view.info = "  " + withoutControls(fields[1]);
-            view.statusText = withoutControls(fields[2]);
-            view.command = fields[3];
-            if (!fields[kPreviewField].empty()) view.previewFile = fields[kPreviewField];
-            view.iconFile = toUpperAscii(fields[kIconField]);
+            view.caption = withoutControls(fields.caption);
+            view.info = "  " + withoutControls(fields.info);
+            view.statusText = withoutControls(fields.status);
+            view.command = fields.command;
+            if (!fields.preview.empty()) view.previewFile = fields.preview;
+            view.iconFile = toUpperAscii(fields.icon);
             view.captionAt = captionPosition(view.icon);
             view.infoAt = infoLabelPosition(view.icon);
             view.enabled = !view.command.empty();

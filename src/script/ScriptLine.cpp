@@ -38,10 +38,12 @@ bool isSpacerItem(std::string_view value) {
 
 ItemFields splitItemFields(std::string_view value) {
     ItemFields fields;
+    std::string* const inOrder[] = {&fields.caption, &fields.info, &fields.status,
+                                    &fields.command, &fields.icon, &fields.preview};
     size_t start = 0;
-    for (size_t n = 0; n < fields.size(); ++n) {
+    for (std::string* field : inOrder) {
         const size_t bar = value.find('|', start);
-        fields[n] = std::string(value.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        *field = std::string(value.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The line syntax of menu scripts, which the script reader goes by:
 // comments, headers, key lines and the fields of an item line.
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,14 +33,15 @@ std::string sectionLookupKey(std::string_view name);
 // with "[" (whether or not a MENU command can open it).
 bool startsSection(std::string_view prepared);
 
-// The fields of an item line that name files: the icon and the preview.
-inline constexpr size_t kIconField = 4, kPreviewField = 5;
-
 // Whether an item line's value is a spacer: no caption, or "-".
 bool isSpacerItem(std::string_view value);
 
-// The first six "|"-separated fields of an item line; missing ones are empty.
-using ItemFields = std::array<std::string, 6>;
+// The first six "|"-separated fields of an item line, by name; missing ones
+// are empty. (The icon and the preview name files.)
+struct ItemFields {
+    std::string caption, info, status, command, icon, preview;
+    bool operator==(const ItemFields&) const = default;
+};
 ItemFields splitItemFields(std::string_view value);
 
 }  // namespace qv

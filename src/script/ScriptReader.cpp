@@ -52,7 +52,7 @@ std::vector<std::string> ScriptEntry::namedFiles() const {
     if (!known) return names;
     if (known->kind == KeyKind::Item) {
         const ItemFields parts = fields();
-        for (const std::string& field : {parts[kIconField], parts[kPreviewField]})
+        for (const std::string& field : {parts.icon, parts.preview})
             if (isFileValue(field)) names.push_back(field);
     } else if (known->kind == KeyKind::Picture || known->kind == KeyKind::Music) {
         if (isFileValue(value)) names.push_back(value);
