@@ -69,6 +69,6 @@ struct BandPiece {
     int firstRow, lastRow, fromX;  // each row filled from fromX to x 599
 };
 const std::vector<BandPiece>& statusBandPieces();
-inline constexpr int kBandRightX = 599;
+inline constexpr int kBandRightX = kWindowWidth;
 
 }  // namespace qv

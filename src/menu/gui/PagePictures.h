@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "menu/MenuPage.h"
+#include "script/ItemLayout.h"
 #include "menu/gui/PictureLoader.h"
 
 namespace qv::menu {
 
-inline constexpr QSize kClientSize{599, 399};
+inline constexpr QSize kClientSize{kWindowWidth, kWindowHeight};
 inline constexpr int kTitleIconSide = 256;  // window managers show no larger
 
 inline PictureFit backgroundFit() { return PictureFit::clippedTo(kClientSize); }

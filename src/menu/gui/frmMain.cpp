@@ -22,12 +22,11 @@
 #include "platform/ClassesRegistry.h"
 #include "platform/gui/DisplayText.h"
 #include "platform/gui/ProgramIcon.h"
+#include "script/ItemLayout.h"
 
 namespace qv::menu {
 namespace {
 
-constexpr int kClientWidth = 599;
-constexpr int kClientHeight = 399;
 constexpr int32_t kLightGray = 0xC0C0C0;
 
 
@@ -40,7 +39,7 @@ frmMain::frmMain(MenuServices services, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       services_(std::move(services)) {
     installMenuAccessibility();
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kWindowWidth, kWindowHeight);
     setMouseTracking(true);
     // The window keeps the keyboard focus and moves it over the items itself.
     setFocusPolicy(Qt::StrongFocus);
@@ -204,7 +203,7 @@ void frmMain::finishPage() {
     input_.setPage(ItemNavigation(state_.itemAlignMode, shown));
 }
 
-QImage frmMain::renderBackground() const { return background_.render(kClientWidth, kClientHeight); }
+QImage frmMain::renderBackground() const { return background_.render(kWindowWidth, kWindowHeight); }
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
