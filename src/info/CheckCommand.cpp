@@ -35,7 +35,7 @@ int report(const std::string& file, std::vector<check::Finding> findings, std::o
 
 int checkPackage(const std::string& input, OpenedPackage& opened, const check::CheckProbes& probes,
                  std::ostream& out, std::ostream& err, bool strict) {
-    if (opened.names.empty()) {
+    if (opened.names().empty()) {
         out << escapeControls(input) << ":1: error: the package holds no script: the menu does not start\n";
         return kDamaged;
     }
@@ -53,7 +53,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     // Unsafe names are the checker's finding, not files of ours; of a
     // repeated name the last entry is the one written, as by the menu.
     for (const size_t i : opened.plan.refused)
-        out << escapeControls(input) << ":1: error: " << package::describeEntry(i, opened.names[i])
+        out << escapeControls(input) << ":1: error: " << package::describeEntry(i, opened.names()[i])
             << " has a name the menu refuses to unpack\n";
     package::PackageUnpacker unpacker(opened.plan, &folder, fileno(opened.file.get()));
     package::PackageUnpacker::Options options;
@@ -71,7 +71,7 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     const fs::path beside = fs::absolute(fs::path(input), ec).parent_path();
     check::ScriptChecker checker({scratch.path(), true, beside}, probes);
     checker.setStop(StopToken::onStopSignals());
-    const check::CheckStatus status = checker.check(scratch.path() / opened.names.front(), findings);
+    const check::CheckStatus status = checker.check(scratch.path() / opened.names().front(), findings);
     if (status == check::CheckStatus::Stopped) return stopStatus();
     if (status != check::CheckStatus::Checked) {
         err << "qvzinfo: cannot read the package's script\n";

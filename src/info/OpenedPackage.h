@@ -27,7 +27,9 @@ struct OpenedPackage {
     package::PackageLocation location;
     package::PackageReader reader;
     package::UnpackPlan plan;  // every entry with a plain name chosen
-    const std::vector<std::string>& names = plan.names;  // read ahead, in TOC order
+
+    // The entries' names, read ahead, in TOC order.
+    const std::vector<std::string>& names() const { return plan.names; }
 };
 
 // Reports on err and gives nothing when the package cannot be read (status

@@ -46,7 +46,7 @@ int list(const std::string& path, std::ostream& out, std::ostream& err) {
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
     const package::PackageReader& reader = opened->reader;
-    const std::vector<std::string>& names = opened->names;
+    const std::vector<std::string>& names = opened->names();
     if (opened->location.placement == package::Placement::Appended)
         out << "appended at offset " << opened->location.bodyOffset << "\n";
     else
@@ -68,7 +68,7 @@ int test(const std::string& path, std::ostream& out, std::ostream& err) {
     int status = kSound;
     auto opened = openPackage(path, err, status);
     if (!opened) return status;
-    const std::vector<std::string>& names = opened->names;
+    const std::vector<std::string>& names = opened->names();
     if (names.empty()) {
         out << "damaged: no entries, so no menu script\n";
         return kDamaged;
