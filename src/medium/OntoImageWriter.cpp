@@ -241,8 +241,29 @@ IsoResult addSession(const OntoRequest& request, int out, uint64_t baseBytes, ti
     if (!writeOptions) return failed("the disc image library could not start");
     burn_write_opts_set_perform_opc(writeOptions.get(), 0);
     burn_write_opts_set_multi(writeOptions.get(), 1);
-    isoburn_disc_write(writeOptions.get(), disc.get());
-    if (!waitForWriting(drive.get(), stop, progress)) return stoppedResult();
+    // A write the library refuses leaves the drive idle at once and says why.
+    // While an earlier image's threads still end (one made in this process
+    // before, and stopped), it says an operation is still going on: the
+    // write is asked again, for a few seconds, a stop ending the wait.
+    for (int tries = 0;; ++tries) {
+        isoburn_disc_write(writeOptions.get(), disc.get());
+        if (burn_drive_get_status(drive.get(), nullptr) != BURN_DRIVE_IDLE) break;
+        const std::string why = libraryMessage();
+        if (why.find("still going on") == std::string::npos || tries >= 100 || stop.requested()) {
+            isoburn_cancel_prepared_write(drive.get(), nullptr, 0);
+            if (stop.requested()) return stoppedResult();
+            return failed("the new session was not written: " + why);
+        }
+        pollfd wake{stop.wakeFd(), POLLIN, 0};
+        poll(&wake, wake.fd >= 0 ? 1 : 0, 50);
+    }
+    if (!waitForWriting(drive.get(), stop, progress)) {
+        // The image's producer stops too, and its threads end before the
+        // libraries do: a later image starts from a clean state.
+        isoburn_cancel_prepared_write(drive.get(), nullptr, 0);
+        isoburn_sync_after_write(drive.get(), nullptr, 0);
+        return stoppedResult();
+    }
     if (isoburn_drive_wrote_well(drive.get()) <= 0) return failed("the new session was not written: " + libraryMessage());
     if (isoburn_activate_session(drive.get()) <= 0) return failed("the new session cannot be made the image's: " + libraryMessage());
     isoburn_sync_after_write(drive.get(), nullptr, 0);

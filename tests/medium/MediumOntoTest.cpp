@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Stopped, whenever it comes (the caller's output file then goes).
 TEST_F(MediumOntoTest, AStopEndsTheWritingWheneverItComes) {
     dir.write("tree/autorun.sh", "ours");
-    dir.write("tree/quvaro-runtime/lib.so", std::string(1 << 20, 'L'));
+    // Large enough that the writing is still going when the stop is first asked.
+    dir.write("tree/quvaro-runtime/lib.so", std::string(8 << 20, 'L'));
     const qv::medium::BaseImage base = qv::medium::readBaseImage(dir.path() / "base.iso");
     for (const int asks : {1, 2, 3}) {  // the copy, the tree added, the writing
         SCOPED_TRACE(asks);
@@ -134,13 +135,14 @@ TEST_F(MediumOntoTest, AStopEndsTheWritingWheneverItComes) {
         const qv::medium::IsoResult result =
             qv::medium::writeOntoImage(request, out, qv::StopToken::when([&] { return ++asked >= asks; }), nullptr);
         close(out);
-        EXPECT_EQ(result.status, qv::medium::IsoResult::Status::Stopped) << result.reason;
+        EXPECT_EQ(result.status, qv::medium::IsoResult::Status::Stopped) << "reason: " << result.reason;
     }
     // Never stopped, the same request writes the image.
     const int out = open((dir.path() / "out.iso").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     const qv::medium::OntoRequest request{dir.path() / "base.iso", dir.path() / "tree", "", {}, base.bootRecords,
                                           std::nullopt, {}};
-    EXPECT_EQ(qv::medium::writeOntoImage(request, out, {}, nullptr).status, qv::medium::IsoResult::Status::Ok);
+    const qv::medium::IsoResult written = qv::medium::writeOntoImage(request, out, {}, nullptr);
+    EXPECT_EQ(written.status, qv::medium::IsoResult::Status::Ok) << written.reason;
     close(out);
 }
 
