@@ -73,7 +73,14 @@ void ScriptPreview::check(bool reload) {
     working_ = true;
     again_ = false;
     const MenuState& state = window_.state();
-    const Job job{script_, state.pageName, state.tempFolder, state.itemAlignMode, window_.previewPixels()};
+    const Job job{script_,
+                  state.pageName,
+                  state.tempFolder,
+                  window_.sectionFor(std::string(kDefaultSection)),
+                  window_.sectionFor(state.pageName),
+                  window_.sectionFor(std::string(kMainSection)),
+                  state.itemAlignMode,
+                  window_.previewPixels()};
     if (worker_.joinable()) worker_.join();
     try {
         worker_ = std::thread([this, job, reload] {
@@ -143,8 +150,8 @@ ScriptPreview::Checked ScriptPreview::checkOffThread(const Job& job) const {
     }
     if (!result.mainPageFound) return result;
     result.pageFound = !job.page.empty() && readSection(job.script, job.page).hasKeys();
-    const std::string page = result.pageFound ? job.page : std::string(kMainSection);
-    for (const PagePicture& picture : picturesOfPages(job.script, {std::string(kDefaultSection), page}, job.mode,
+    const std::string page = result.pageFound ? job.pageSection : job.mainSection;
+    for (const PagePicture& picture : picturesOfPages(job.script, {job.defaultSection, page}, job.mode,
                                                       job.tempFolder, job.previewPixels)) {
         if (stop.requested()) break;
         window_.picturesAhead().put(picture, decodePicture(picture.path, nullptr, {nullptr, 0, picture.fit, stop}));

@@ -76,6 +76,9 @@ private:
     };
     struct Job {
         std::string script, page, tempFolder;
+        // The sections the window opens for [Default], the page and the main
+        // page, in the user's language (their pictures are decoded ahead).
+        std::string defaultSection, pageSection, mainSection;
         int mode = 0;
         QSize previewPixels;
     };

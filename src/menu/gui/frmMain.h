@@ -82,6 +82,8 @@ public:
     void readLanguagePages();
     // The language whose pages show; "" for the script's own.
     std::string shownLanguage() const { return languagePages_.shownLanguage(); }
+    // The section opened for a page: its language page, where there is one.
+    std::string sectionFor(const std::string& page) const { return languagePages_.pageFor(page); }
     void HoverItem(int index);
     void ClearHover();
     // Why the item's program could not be started (said in the status line
