@@ -23,20 +23,20 @@ namespace fs = std::filesystem;
 
 // Strict: a warning fails the check as an error does (as compilers'
 // -Werror), and is printed as one.
-int report(const std::string& file, std::vector<check::Finding> findings, std::ostream& out, bool strict) {
+int report(const std::string& file, std::vector<check::Finding> findings, const CheckLines& out, bool strict) {
     bool errors = false;
     for (check::Finding& finding : findings) {
         finding.error = finding.error || strict;
-        out << check::formatFinding(file, finding) << "\n";
+        out({finding.error ? CheckLine::Kind::Error : CheckLine::Kind::Warning, check::formatFinding(file, finding)});
         errors = errors || finding.error;
     }
     return errors ? kDamaged : kSound;
 }
 
 int checkPackage(const std::string& input, OpenedPackage& opened, const check::CheckProbes& probes,
-                 std::ostream& out, std::ostream& err, bool strict) {
+                 const CheckLines& out, std::ostream& err, bool strict) {
     if (opened.names().empty()) {
-        out << escapeControls(input) << ":1: error: the package holds no script: the menu does not start\n";
+        out({CheckLine::Kind::Error, escapeControls(input) + ":1: error: the package holds no script: the menu does not start"});
         return kDamaged;
     }
     // A scratch folder a killed check left is taken back first.
@@ -53,8 +53,8 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
     // Unsafe names are the checker's finding, not files of ours; of a
     // repeated name the last entry is the one written, as by the menu.
     for (const size_t i : opened.plan.refused)
-        out << escapeControls(input) << ":1: error: " << package::describeEntry(i, opened.names()[i])
-            << " has a name the menu refuses to unpack\n";
+        out({CheckLine::Kind::Error, escapeControls(input) + ":1: error: " + package::describeEntry(i, opened.names()[i]) +
+                                         " has a name the menu refuses to unpack"});
     package::PackageUnpacker unpacker(opened.plan, &folder, fileno(opened.file.get()));
     package::PackageUnpacker::Options options;
     options.stop = StopToken::onStopSignals();
@@ -84,6 +84,11 @@ int checkPackage(const std::string& input, OpenedPackage& opened, const check::C
 
 int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err,
                  bool strict) {
+    return checkCommand(input, probes, [&out](const CheckLine& line) { out << line.text << "\n"; }, err, strict);
+}
+
+int checkCommand(const std::string& input, const check::CheckProbes& probes, const CheckLines& out, std::ostream& err,
+                 bool strict) {
     uint64_t size = 0;
     FileHandle file = openRegularFile(input, size);
     if (!file) {
@@ -112,7 +117,7 @@ int checkCommand(const std::string& input, const check::CheckProbes& probes, std
     const int reported = report(input, std::move(findings), out, strict);
     // Named from elsewhere, the script's files were looked for here: say so once.
     if (any && otherScriptFolder(input))
-        out << escapeControls(input) << ":1: note: " << escapeControls(lookedForLine(input)) << "\n";
+        out({CheckLine::Kind::Note, escapeControls(input) + ":1: note: " + escapeControls(lookedForLine(input))});
     return reported;
 }
 

@@ -7,6 +7,7 @@
 // allowed; strict: without any finding), 1 with errors (strict: with any
 // finding), 2 when the input cannot be read. qvzpack --strict and qvzmedium
 // check a script through it before they write anything.
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,18 @@
 
 namespace qv::info {
 
+// One line of the check's report, and what it is.
+struct CheckLine {
+    enum class Kind { Error, Warning, Note };
+    Kind kind;
+    std::string text;  // "FILE:LINE: error: TEXT", without its line end
+};
+using CheckLines = std::function<void(const CheckLine&)>;
+
+// The report's lines as values, for a caller that shows them its own way.
+int checkCommand(const std::string& input, const check::CheckProbes& probes, const CheckLines& lines,
+                 std::ostream& err, bool strict = false);
+// The report printed, a line each.
 int checkCommand(const std::string& input, const check::CheckProbes& probes, std::ostream& out, std::ostream& err,
                  bool strict = false);
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,15 +55,13 @@ int main(int argc, char** argv) {
         setup.checkScript = [probes, quiet = line.quiet, strict = line.strict](const std::string& script) {
             // The findings as qvzinfo check prints them; with --quiet its
             // errors only, and how many warnings there were.
-            std::ostringstream findings;
-            const int checked = qv::info::checkCommand(script, probes, findings, std::cerr, strict);
-            std::istringstream lines(findings.str());
             size_t warnings = 0;
-            for (std::string finding; std::getline(lines, finding);) {
-                const bool error = finding.find(": error: ") != std::string::npos;
-                if (!quiet || error) std::cout << finding << "\n";
-                else ++warnings;
-            }
+            const auto shown = [&](const qv::info::CheckLine& finding) {
+                const bool error = finding.kind == qv::info::CheckLine::Kind::Error;
+                if (!quiet || error) std::cout << finding.text << "\n";
+                else if (finding.kind == qv::info::CheckLine::Kind::Warning) ++warnings;
+            };
+            const int checked = qv::info::checkCommand(script, probes, shown, std::cerr, strict);
             if (warnings > 0)
                 std::cout << script << ": " << warnings << (warnings == 1 ? " warning" : " warnings")
                           << " of the checker (without --quiet they are shown)\n";
