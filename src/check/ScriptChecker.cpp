@@ -282,13 +282,8 @@ void ScriptChecker::checkKey(Section& section, const ScriptEntry& entry) {
             break;
         case KeyKind::Item: break;
     }
-    // The texts shown: the key's own, or an item's caption, info and status.
-    std::string shown;
-    if (known->kind == KeyKind::Text) shown = value;
-    if (known->kind == KeyKind::Item) {
-        const ItemFields fields = entry.fields();
-        shown = fields.caption + fields.info + fields.status;
-    }
+    // A text key's text as shown (items are checked in checkItem).
+    const std::string shown = known->kind == KeyKind::Text ? value : std::string();
     if (std::any_of(shown.begin(), shown.end(), isControlByte))
         add("control", line, false,
             "the text holds control bytes (" + escapeControls(controlsOf(shown)) + "): the menu leaves them out of what it shows");

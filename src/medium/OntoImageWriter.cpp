@@ -1,12 +1,9 @@
 #include "medium/OntoImageWriter.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -20,6 +17,7 @@ using namespace burn;  // libburn's C++ declarations live in a namespace of thei
 #include <libisoburn/libisoburn.h>
 
 #include "medium/BaseImage.h"
+#include "medium/FileCopy.h"
 #include "medium/IsoTree.h"
 #include "platform/FileHandle.h"
 
@@ -98,43 +96,21 @@ private:
     burn_drive* drive_ = nullptr;
 };
 
-// Copies the base into out, piece by piece (the kernel's copy where it
-// can), asking stop between pieces.
+// Copies the base into out, asking stop between pieces.
 IsoResult copyBase(const std::filesystem::path& base, int out, uint64_t bytes, const StopToken& stop,
                    ProgressLine* progress) {
     const FileHandle in = openRegularFile(base);
     if (!in) return failed(base.string() + ": cannot be read");
-    const int from = fileno(in.get());
-    uint64_t done = 0;
-    bool kernelCopy = true;
-    std::unique_ptr<char[]> buffer;
-    while (done < bytes) {
-        if (stop.requested()) return stoppedResult();
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(kCopyPiece, bytes - done));
-        ssize_t n = -1;
-        if (kernelCopy) {
-            n = copy_file_range(from, nullptr, out, nullptr, want, 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
-            if (!buffer) buffer = std::make_unique<char[]>(kCopyPiece);
-            n = read(from, buffer.get(), want);
-            for (ssize_t written = 0; n > 0 && written < n;) {
-                const ssize_t w = write(out, buffer.get() + written, static_cast<size_t>(n - written));
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) return failed("write error");
-                written += w;
-            }
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failed("write error");
-        if (n == 0) return failed(base.string() + ": became shorter while it was copied");
-        done += static_cast<uint64_t>(n);
-        if (progress) progress->advance(static_cast<uint64_t>(n));
+    const CopyResult copied = copyBytes(fileno(in.get()), out, bytes, kCopyPiece, stop, [progress](uint64_t n) {
+        if (progress) progress->advance(n);
+    });
+    switch (copied.end) {
+        case CopyResult::End::Done: return {IsoResult::Status::Ok, {}};
+        case CopyResult::End::Stopped: return stoppedResult();
+        case CopyResult::End::Shorter: return failed(base.string() + ": became shorter while it was copied");
+        case CopyResult::End::Failed: return failed(copied.failure.describe("the copy of the base"));
     }
-    return {IsoResult::Status::Ok, {}};
+    return failed("the copy of the base");
 }
 
 // The sectors of the session prepared for the disc.

@@ -9,10 +9,10 @@ namespace qv::medium {
 
 OntoPlan planOnto(const MediumCommandLine& line, const std::set<fs::path>& outputs) {
     OntoPlan plan;
-    std::error_code ec;
+    // By identity: a link or another name of the base is the base.
     const auto baseId = identityOf(fs::path(line.onto));
     const auto targetId = identityOf(fs::path(line.target));
-    if ((baseId && targetId && *baseId == *targetId) || fs::equivalent(line.onto, line.target, ec)) {
+    if (baseId && targetId && *baseId == *targetId) {
         plan.refused = line.target + ": is the base image itself; the base is never changed: name another output";
         return plan;
     }

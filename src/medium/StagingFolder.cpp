@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "medium/FileCopy.h"
 #include "medium/MediumTexts.h"
 #include "package/FolderWriter.h"
 #include "platform/FileHandle.h"
@@ -118,25 +119,14 @@ Failure StagingFolder::copyFile(const fs::path& source, const fs::path& relative
     if (!from) return errno ? Failure::ofErrno() : Failure::saying("not a regular file");
     UniqueFd fd = createFile(path() / relative, mode);
     if (!fd) return Failure::ofErrno();
-    std::vector<char> piece(kCopyPiece);
-    for (uint64_t left = size; left > 0;) {
-        if (stop_.requested()) {
-            fd.closeAfter(false);
-            return Failure::saying("the copy was stopped");
-        }
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
-        if (std::fread(piece.data(), 1, n, from.get()) != n) {
-            const bool readError = std::ferror(from.get());
-            fd.closeAfter(false);
-            return readError ? Failure::ofErrno() : Failure::saying("it became shorter while it was copied");
-        }
-        if (!package::writeAll(fd.get(), reinterpret_cast<const uint8_t*>(piece.data()), n)) {
-            const Failure failure = Failure::ofErrno();
-            fd.closeAfter(false);
-            return failure;
-        }
-        left -= n;
+    const CopyResult copied = copyBytes(fileno(from.get()), fd.get(), size, kCopyPiece, stop_, [this](uint64_t n) {
         if (progress_) progress_->advance(n);
+    });
+    switch (copied.end) {
+        case CopyResult::End::Done: break;
+        case CopyResult::End::Stopped: fd.closeAfter(false); return Failure::saying("the copy was stopped");
+        case CopyResult::End::Shorter: fd.closeAfter(false); return Failure::saying("it became shorter while it was copied");
+        case CopyResult::End::Failed: fd.closeAfter(false); return copied.failure;
     }
     if (!fd.closeAfter(true)) return Failure::ofErrno();
     return {};

@@ -11,6 +11,11 @@ namespace qv::menu {
 namespace {
 constexpr char kContext[] = "quvaro";
 
+// The program's catalogue for a language, built in by lrelease.
+QString catalogueFile(const std::string& language) {
+    return QStringLiteral(":/i18n/quvaro_%1.qm").arg(QString::fromStdString(language));
+}
+
 QTranslator& translator() {
     static QTranslator one;  // lives as long as the application uses it
     return one;
@@ -20,7 +25,7 @@ QTranslator& translator() {
 std::string installKitTranslation(const std::vector<std::string>& languages) {
     removeKitTranslation();
     for (const std::string& language : languages) {
-        const QString file = QStringLiteral(":/i18n/quvaro_%1.qm").arg(QString::fromStdString(language));
+        const QString file = catalogueFile(language);
         if (!QFile::exists(file) || !translator().load(file)) continue;
         QCoreApplication::installTranslator(&translator());
         return language;
@@ -34,7 +39,7 @@ std::string kitTextIn(const std::vector<std::string>& languages, std::string_vie
     const std::string text(english);
     for (const std::string& language : languages) {
         QTranslator catalogue;
-        const QString file = QStringLiteral(":/i18n/quvaro_%1.qm").arg(QString::fromStdString(language));
+        const QString file = catalogueFile(language);
         if (!QFile::exists(file) || !catalogue.load(file)) continue;
         const QString translated = catalogue.translate(kContext, text.c_str());
         return translated.isEmpty() ? text : translated.toStdString();
